@@ -1,0 +1,29 @@
+// The set of outside facilities the game reaches, installed once by the program (or a test fixture)
+// before the start scene loads. Game code reaches them through platform::Services(); every pointer
+// is set for the life of the run (tests install fakes).
+#pragma once
+
+#include "platform/AppInfo.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Deployment.hpp"
+#include "platform/Paths.hpp"
+#include "platform/PreferenceStore.hpp"
+#include "platform/WebRequest.hpp"
+
+namespace platform {
+
+struct PlatformServices {
+    IPreferenceStore* prefs = nullptr;
+    IClock* clock = nullptr;
+    IAppInfo* appInfo = nullptr;
+    IWebRequests* web = nullptr;
+    DeploymentSettings* deployment = nullptr;
+    AppPaths paths;
+};
+
+// The installed services. Asserts (with a message naming the fix) when nothing was installed.
+PlatformServices& Services();
+void InstallServices(const PlatformServices& services);
+bool HasServices();
+
+}  // namespace platform
