@@ -1,0 +1,45 @@
+// A test bed: a fresh runtime with fake outside services (memory store, fake clock, fake app info,
+// fake web, development deployment settings). Header-only so every test folder can use it.
+#pragma once
+
+#include <memory>
+
+#include "engine/assets.hpp"
+#include "engine/runtime.hpp"
+#include "platform/Services.hpp"
+#include "platform/test/FakeWebRequests.hpp"
+
+namespace testbed {
+
+struct Services {
+    std::unique_ptr<platform::IPreferenceStore> prefs = platform::MakeMemoryPreferenceStore();
+    // 2024-03-05 12:00:00 UTC, at UTC+9 unless a test says otherwise.
+    platform::FakeClock clock{platform::UtcTime{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} +
+                                                std::chrono::hours{12}},
+                              9 * 3600};
+    platform::FakeAppInfo appInfo;
+    platform::FakeWebRequests web;
+    platform::DeploymentSettings deployment;
+
+    Services() {
+        deployment = platform::DeploymentSettings::Load(AssetDir(), "");
+        Install();
+    }
+    void Install() {
+        platform::PlatformServices s;
+        s.prefs = prefs.get();
+        s.clock = &clock;
+        s.appInfo = &appInfo;
+        s.web = &web;
+        s.deployment = &deployment;
+        s.paths.assets = AssetDir();
+        platform::InstallServices(s);
+        engine::Assets::SetRoot(AssetDir());
+    }
+    static std::string AssetDir() {
+        const char* env = std::getenv("VDD_ASSET_DIR");
+        return env ? env : "assets";
+    }
+};
+
+}  // namespace testbed
