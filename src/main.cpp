@@ -1,1 +1,124 @@
-int main() { return 0; }
+// Vexa Dorrin Dorrin: set-up, the frame loop, teardown.
+#include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "BuildInfo.hpp"
+#include "app/GameManager.hpp"
+#include "engine/assets.hpp"
+#include "engine/runtime.hpp"
+#include "engine/template.hpp"
+#include "platform/Log.hpp"
+#include "platform/Services.hpp"
+#include "platform/desktop/SdlDriver.hpp"
+
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Vexa Dorrin Dorrin: drop fruits, merge them, grow a watermelon."};
+    bool headless = false;
+    long frames = 0;
+    std::string logLevel = "info";
+    platform::PathOverrides overrides;
+    cli.add_flag("--headless", headless, "Run without a window (frames are stepped as fast as possible)");
+    cli.add_option("--frames", frames, "Stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", overrides.data, "Folder for saved games and player data");
+    cli.add_option("--state-dir", overrides.state, "Folder for logs and window geometry");
+    cli.add_option("--config-dir", overrides.config, "Folder for settings files");
+    cli.add_option("--cache-dir", overrides.cache, "Folder for rasterised art");
+    cli.add_option("--asset-dir", overrides.assets, "Folder of the game's assets");
+    cli.add_option("--log-level", logLevel, "trace, debug, info, warn, error, critical or off");
+    cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!headless && !HasDisplay()) {
+        headless = true;
+        std::printf("No display found: running headless.\n");
+    }
+
+    platform::AppPaths paths = platform::ResolveAppPaths(overrides);
+    const bool stateOk = platform::EnsureWritableDirectory(paths.state);
+    platform::InitLogging(logLevel, stateOk ? paths.state : "");
+    spdlog::info("{} {} starting{}", buildinfo::kProductName, buildinfo::kVersion, headless ? " (headless)" : "");
+
+    platform::DeploymentSettings deployment = platform::DeploymentSettings::Load(paths.assets, paths.config);
+
+    std::unique_ptr<platform::IPreferenceStore> prefs;
+    if (platform::EnsureWritableDirectory(paths.data)) prefs = platform::OpenSqlitePreferenceStore(paths.data + "/prefs.sqlite3");
+    if (!prefs) {
+        spdlog::error("the data folder {} cannot be used: playing on without saving", paths.data);
+        prefs = platform::MakeMemoryPreferenceStore();
+    }
+    auto clock = platform::MakeSystemClock();
+    auto appInfo = platform::MakeDesktopAppInfo(deployment.GetString("InstallerName"));
+    auto web = platform::MakeCurlWebRequests();
+
+    platform::PlatformServices services;
+    services.prefs = prefs.get();
+    services.clock = clock.get();
+    services.appInfo = appInfo.get();
+    services.web = web.get();
+    services.deployment = &deployment;
+    services.paths = paths;
+    platform::InstallServices(services);
+
+    int exitCode = 0;
+    {
+        engine::Runtime runtime;
+        engine::Assets::SetRoot(paths.assets);
+
+        platform::SdlDriver driver;
+        platform::SdlDriverOptions options;
+        options.headless = headless;
+        options.stateDir = stateOk ? paths.state : "";
+        if (!driver.Open(options)) {
+            spdlog::critical("the window could not be opened");
+            return 1;
+        }
+        driver.SetClearColor(engine::Color::FromHex("#fff4d6"));
+        runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
+        runtime.AddFrameStartHook([&] { web->Poll(); });
+        runtime.AddRenderHook([&] { driver.Present(); });
+
+        std::string error;
+        if (!engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime.scene(), &error)) {
+            spdlog::critical("the start scene could not be loaded: {}", error);
+            return 1;
+        }
+        GameManager::OnGameStart();
+
+        // Headless without a frame count: run through start-up, then a second of the lobby.
+        const long headlessLimit = 60L * 60 * 10;
+        long frame = 0, framesAfterStartup = -1;
+        while (!runtime.QuitRequested()) {
+            runtime.Tick(driver.NextFrameDelta());
+            ++frame;
+            if (frames > 0 && frame >= frames) break;
+            if (headless && frames == 0) {
+                auto* gm = GameManager::Instance();
+                if (framesAfterStartup < 0 && gm && gm->StartupFinished()) framesAfterStartup = 0;
+                if (framesAfterStartup >= 0 && ++framesAfterStartup > 60) break;
+                if (frame > headlessLimit) {
+                    spdlog::error("headless run did not finish start-up within {} frames", headlessLimit);
+                    exitCode = 2;
+                    break;
+                }
+            }
+        }
+        spdlog::info("stopping after {} frames", frame);
+        runtime.Shutdown();
+        driver.Close();
+    }
+    prefs->Flush();
+    return exitCode;
+}

@@ -17,6 +17,7 @@
 
 #include "engine/object.hpp"
 #include "engine/runtime.hpp"
+#include "engine/template.hpp"
 
 // Loosely typed values handed to Initialize, Clear, popups and pooled objects; every receiver says
 // what it expects at each index.

@@ -36,6 +36,12 @@ public:
     virtual void FixedStep(float dt) = 0;
 };
 
+// World settings the physics worlds read at every step.
+struct PhysicsSettings {
+    Vector3 gravity3D{0, -9.81f, 0};
+    Vector2 gravity2D{0, -9.81f};
+};
+
 class Runtime {
 public:
     Runtime();
@@ -51,6 +57,7 @@ public:
     RoutineScheduler& routines() { return m_routines; }
     InputState& input() { return m_input; }
     ScreenState& screen() { return m_screen; }
+    PhysicsSettings& physics() { return m_physics; }
 
     // One frame of `realSeconds` (clamped to maximumDeltaTime).
     void Tick(double realSeconds);
@@ -88,6 +95,7 @@ private:
     RoutineScheduler m_routines{*this};
     InputState m_input;
     ScreenState m_screen;
+    PhysicsSettings m_physics;
     double m_fixedAccumulator = 0;
     std::vector<Hook> m_frameStartHooks;
     std::vector<Hook> m_renderHooks;

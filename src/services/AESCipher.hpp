@@ -4,7 +4,7 @@
 // text and must be exactly 32 bytes (bytes, not characters); the initialisation vector is 16 zero
 // bytes, so equal plain texts under one key give equal cipher texts — the stored formats depend on
 // that, so do not "fix" it here. Neither call throws; a failure answers "" and writes one warning.
-// - AES256_encrypt fails only for a key that is not 32 bytes.
+// - AES256_encrypt fails only for a key that is not 32 bytes (short of OpenSSL itself failing).
 // - AES256_decrypt fails for a key that is not 32 bytes, an input that is not strict Base64 (see
 //   Base64.hpp), a cipher text that is empty or not whole 16-byte blocks, and bad padding (which is
 //   what a wrong key almost always gives). Its warning is "AES256_decrypt //<Input>//<length of

@@ -1,8 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 
 #include <string>
 #include <vector>
@@ -76,7 +76,8 @@ TEST(PlatformAppInfo, BuildFactsAndInstaller) {
     EXPECT_EQ(info->LanguageCode(), "ja");
 }
 
-// A hand-built interface list, as getifaddrs would answer it.
+// A hand-built interface list, as getifaddrs would answer it. Copyable: the links between entries
+// and addresses are made when the list is asked for.
 class Interfaces {
 public:
     Interfaces& Add(const char* name, unsigned flags, const char* address) {
@@ -84,29 +85,42 @@ public:
         slot.entry.ifa_name = const_cast<char*>(name);
         slot.entry.ifa_flags = flags;
         if (address == nullptr) {
-            slot.entry.ifa_addr = nullptr;
+            slot.family = AF_UNSPEC;
         } else if (inet_pton(AF_INET, address, &slot.v4.sin_addr) == 1) {
-            slot.v4.sin_family = AF_INET;
-            slot.entry.ifa_addr = reinterpret_cast<sockaddr*>(&slot.v4);
+            slot.family = slot.v4.sin_family = AF_INET;
         } else if (inet_pton(AF_INET6, address, &slot.v6.sin6_addr) == 1) {
-            slot.v6.sin6_family = AF_INET6;
-            slot.entry.ifa_addr = reinterpret_cast<sockaddr*>(&slot.v6);
+            slot.family = slot.v6.sin6_family = AF_INET6;
         } else {
-            slot.link.sa_family = AF_PACKET;
-            slot.entry.ifa_addr = &slot.link;
+            slot.family = slot.link.sa_family = AF_PACKET;
         }
         return *this;
     }
 
     const ifaddrs* List() {
-        for (size_t i = 0; i < m_slots.size(); ++i)
-            m_slots[i].entry.ifa_next = i + 1 < m_slots.size() ? &m_slots[i + 1].entry : nullptr;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            Slot& slot = m_slots[i];
+            slot.entry.ifa_next = i + 1 < m_slots.size() ? &m_slots[i + 1].entry : nullptr;
+            switch (slot.family) {
+                case AF_INET:
+                    slot.entry.ifa_addr = reinterpret_cast<sockaddr*>(&slot.v4);
+                    break;
+                case AF_INET6:
+                    slot.entry.ifa_addr = reinterpret_cast<sockaddr*>(&slot.v6);
+                    break;
+                case AF_PACKET:
+                    slot.entry.ifa_addr = &slot.link;
+                    break;
+                default:
+                    slot.entry.ifa_addr = nullptr;
+            }
+        }
         return m_slots.empty() ? nullptr : &m_slots.front().entry;
     }
 
 private:
     struct Slot {
         ifaddrs entry{};
+        int family = AF_UNSPEC;
         sockaddr_in v4{};
         sockaddr_in6 v6{};
         sockaddr link{};
@@ -125,18 +139,21 @@ TEST(PlatformAppInfo, ReachabilityNeedsARoutableAddressOnALiveInterface) {
     };
     Case cases[] = {
         {"no interfaces", Interfaces(), kNot},
-        {"loopback only", Interfaces().Add("lo", kLive | IFF_LOOPBACK, "127.0.0.1").Add("lo", kLive | IFF_LOOPBACK, "::1"),
+        {"loopback only",
+         Interfaces().Add("lo", kLive | IFF_LOOPBACK, "127.0.0.1").Add("lo", kLive | IFF_LOOPBACK, "::1"),
          kNot},
-        {"ethernet with IPv4", Interfaces().Add("lo", kLive | IFF_LOOPBACK, "127.0.0.1").Add("eth0", kLive, "192.168.1.20"),
-         kLan},
+        {"ethernet with IPv4",
+         Interfaces().Add("lo", kLive | IFF_LOOPBACK, "127.0.0.1").Add("eth0", kLive, "192.168.1.20"), kLan},
         {"ethernet with global IPv6", Interfaces().Add("eth0", kLive, "2001:db8::5"), kLan},
         {"ethernet with link-local IPv6 only", Interfaces().Add("eth0", kLive, "fe80::1"), kNot},
         {"interface down", Interfaces().Add("eth0", 0, "192.168.1.20"), kNot},
         {"up without carrier", Interfaces().Add("eth0", IFF_UP, "192.168.1.20"), kNot},
         {"link layer entry only", Interfaces().Add("eth0", kLive, "link"), kNot},
-        {"entry without address", Interfaces().Add("tun0", kLive, nullptr).Add("wlan0", kLive, "10.0.0.2"), kLan},
+        {"entry without address", Interfaces().Add("tun0", kLive, nullptr).Add("wlan0", kLive, "10.0.0.2"),
+         kLan},
     };
-    for (auto& c : cases) EXPECT_EQ(detail::ReachabilityFromInterfaces(c.interfaces.List()), c.expected) << c.name;
+    for (auto& c : cases)
+        EXPECT_EQ(detail::ReachabilityFromInterfaces(c.interfaces.List()), c.expected) << c.name;
 }
 
 }  // namespace

@@ -18,6 +18,13 @@
 #include "platform/desktop/DesktopDetail.hpp"
 
 namespace platform {
+
+void PrintTo(WebResult result, std::ostream* out) {
+    static const char* const kNames[] = {"InProgress", "Success", "ConnectionError", "ProtocolError",
+                                         "DataProcessingError"};
+    *out << kNames[static_cast<int>(result)];
+}
+
 namespace {
 
 constexpr size_t kCap = 64 * 1024;
@@ -27,7 +34,7 @@ constexpr size_t kCap = 64 * 1024;
 class LoopbackServer {
 public:
     struct Received {
-        std::string method, path, headers, body;
+        std::string method, target, path, headers, body;
     };
 
     LoopbackServer() {
@@ -37,7 +44,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            listen(m_listen, 16) != 0 ||
+            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("cannot listen on loopback");
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { Serve(); });
@@ -50,7 +58,9 @@ public:
         close(m_listen);
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
 
     std::vector<Received> Requests() {
         std::lock_guard lock(m_mutex);
@@ -81,7 +91,8 @@ private:
         } else if (request.path == "/fail") {
             Send(client, Reply("500 Internal Server Error", "{\"error\":\"db down\"}"));
         } else if (request.path == "/redirect") {
-            Send(client, "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            Send(client,
+                 "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         } else if (request.path == "/huge") {
             Send(client, Reply("200 OK", std::string(4 * kCap, 'h')));
         } else if (request.path == "/huge-unannounced") {
@@ -100,8 +111,9 @@ private:
     }
 
     static std::string Reply(const std::string& status, const std::string& body) {
-        return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 " + status +
+               "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
     }
 
     static void Send(int client, const std::string& data) {
@@ -131,7 +143,8 @@ private:
                     size_t firstSpace = head.find(' ');
                     size_t secondSpace = head.find(' ', firstSpace + 1);
                     out.method = head.substr(0, firstSpace);
-                    out.path = head.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+                    out.target = head.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+                    out.path = out.target.substr(0, out.target.find('?'));
                     out.headers = head.substr(head.find("\r\n") + 2);
                 }
             }
@@ -178,8 +191,10 @@ protected:
         return false;
     }
 
-    testing::ScopedEnv m_env{{"http_proxy", std::nullopt}, {"HTTP_PROXY", std::nullopt},
-                             {"all_proxy", std::nullopt},  {"ALL_PROXY", std::nullopt},
+    testing::ScopedEnv m_env{{"http_proxy", std::nullopt},
+                             {"HTTP_PROXY", std::nullopt},
+                             {"all_proxy", std::nullopt},
+                             {"ALL_PROXY", std::nullopt},
                              {"no_proxy", "127.0.0.1"}};
     LoopbackServer m_server;
     std::unique_ptr<IWebRequests> m_web = MakeCurlWebRequests({5, 10, kCap});
@@ -217,13 +232,14 @@ TEST_F(PlatformCurlWebRequests, RepliesAreClassified) {
 }
 
 TEST_F(PlatformCurlWebRequests, FormIsUrlEncodedWithNoExtraHeaders) {
-    const std::string bigValue(3000, 'v');  // large enough that curl would otherwise ask "Expect: 100-continue"
+    const std::string bigValue(3000,
+                               'v');  // large enough that curl would otherwise ask "Expect: 100-continue"
     auto request = m_web->PostForm(m_server.Url("/ok"), {{"name", "O'Brien & co"},
-                                                          {"score", "100"},
-                                                          {"json", "{\"k\":\"v=1\"}"},
-                                                          {"empty", ""},
-                                                          {"한글", "점수+1"},
-                                                          {"big", bigValue}});
+                                                         {"score", "100"},
+                                                         {"json", "{\"k\":\"v=1\"}"},
+                                                         {"empty", ""},
+                                                         {"한글", "점수+1"},
+                                                         {"big", bigValue}});
     ASSERT_TRUE(PollUntilIdle(*m_web));
     ASSERT_EQ(request->result, WebResult::Success) << request->error;
 
@@ -252,7 +268,8 @@ TEST_F(PlatformCurlWebRequests, FormIsUrlEncodedWithNoExtraHeaders) {
 
 TEST_F(PlatformCurlWebRequests, RequestsInFlightTogetherKeepTheirOwnReplies) {
     std::vector<std::shared_ptr<WebRequest>> requests;
-    for (int i = 0; i < 5; ++i) requests.push_back(m_web->PostForm(m_server.Url("/ok"), {{"n", std::to_string(i)}}));
+    for (int i = 0; i < 5; ++i)
+        requests.push_back(m_web->PostForm(m_server.Url("/ok"), {{"n", std::to_string(i)}}));
     auto failing = m_web->PostForm(m_server.Url("/fail"), {});
     EXPECT_EQ(m_web->PendingCount(), 6);
     for (const auto& r : requests) EXPECT_FALSE(r->IsDone()) << "PostForm returns before anything is sent";
@@ -286,6 +303,8 @@ TEST_F(PlatformCurlWebRequests, QueriesStayOutOfTheLog) {
     auto request = m_web->PostForm(m_server.Url("/fail?token=SECRET-TOKEN"), {{"key", "SECRET-FIELD"}});
     ASSERT_TRUE(PollUntilIdle(*m_web));
     EXPECT_EQ(request->result, WebResult::ProtocolError);
+    ASSERT_EQ(m_server.Requests().size(), 1u);
+    EXPECT_EQ(m_server.Requests()[0].target, "/fail?token=SECRET-TOKEN") << "the query itself is sent";
     EXPECT_GE(log.Lines().size(), 1u);
     EXPECT_EQ(log.All().find("SECRET"), std::string::npos) << log.All();
     EXPECT_NE(log.All().find("/fail"), std::string::npos) << log.All();

@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(PlatformDeployment, LayersOverrideKeyByKey) {
-    WriteBase(R"({"server_url": "https://base.example", "game_code": 100, "ads_enabled": true, "only_base": "b"})");
+    WriteBase(
+        R"({"server_url": "https://base.example", "game_code": 100, "ads_enabled": true, "only_base": "b"})");
     WriteLocal(R"({"server_url": "https://local.example", "game_code": 200, "only_local": "l"})");
     ScopedEnv env{{"VDD_GAME_CODE", "300"}};
 
@@ -41,7 +42,10 @@ TEST_F(PlatformDeployment, LayersOverrideKeyByKey) {
 
 TEST_F(PlatformDeployment, EnvironmentTextIsTypedLikeTheValueItReplaces) {
     WriteBase(R"({"flag": false, "count": 5, "ratio": 0.5, "name": "base", "limit": 9})");
-    ScopedEnv env{{"VDD_FLAG", "yes"}, {"VDD_COUNT", "-12"}, {"VDD_RATIO", "0.25"}, {"VDD_NAME", "42"},
+    ScopedEnv env{{"VDD_FLAG", "yes"},
+                  {"VDD_COUNT", "-12"},
+                  {"VDD_RATIO", "0.25"},
+                  {"VDD_NAME", "42"},
                   // Not a number: the file's value stays.
                   {"VDD_LIMIT", "lots"}};
     LogCapture log;
@@ -130,18 +134,10 @@ TEST(PlatformDeploymentSettings, ReadersConvertWhatTheyCanAndFallBackOtherwise) 
     };
     // Fallbacks used below: "fb", -1, and true for GetBool so a false answer is a real one.
     const Case cases[] = {
-        {"text", "abc", -1, true},
-        {"numeric_text", "77", 77, true},
-        {"bool_text", "off", -1, false},
-        {"int", "12", 12, true},
-        {"negative", "-3", -3, true},
-        {"big", "5000000000", -1, true},
-        {"float", "1.5", -1, true},
-        {"yes", "true", -1, true},
-        {"zero", "0", 0, false},
-        {"none", "fb", -1, true},
-        {"list", "fb", -1, true},
-        {"object", "fb", -1, true},
+        {"text", "abc", -1, true},   {"numeric_text", "77", 77, true}, {"bool_text", "off", -1, false},
+        {"int", "12", 12, true},     {"negative", "-3", -3, true},     {"big", "5000000000", -1, true},
+        {"float", "1.5", -1, true},  {"yes", "true", -1, true},        {"zero", "0", 0, false},
+        {"none", "fb", -1, true},    {"list", "fb", -1, true},         {"object", "fb", -1, true},
         {"missing", "fb", -1, true},
     };
     for (const auto& c : cases) {

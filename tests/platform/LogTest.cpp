@@ -41,9 +41,11 @@ TEST_F(PlatformLog, LevelWords) {
         spdlog::level::level_enum level;
     };
     const Case cases[] = {
-        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug}, {"info", spdlog::level::info},
-        {"warn", spdlog::level::warn},   {"error", spdlog::level::err},   {"critical", spdlog::level::critical},
-        {"off", spdlog::level::off},     {"", spdlog::level::info},       {"loud", spdlog::level::info},
+        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},
+        {"info", spdlog::level::info},   {"warn", spdlog::level::warn},
+        {"error", spdlog::level::err},   {"critical", spdlog::level::critical},
+        {"off", spdlog::level::off},     {"", spdlog::level::info},
+        {"loud", spdlog::level::info},
     };
     for (const auto& c : cases) {
         InitLogging(c.word, "");

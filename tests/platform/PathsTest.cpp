@@ -20,8 +20,8 @@ protected:
     TempDir m_home;
     // Every variable the resolver reads, cleared so the machine running the tests does not leak in.
     ScopedEnv m_env{{"HOME", m_home.Path().string()}, {"XDG_DATA_HOME", std::nullopt},
-                    {"XDG_STATE_HOME", std::nullopt},   {"XDG_CONFIG_HOME", std::nullopt},
-                    {"XDG_CACHE_HOME", std::nullopt},   {"VDD_ASSET_DIR", std::nullopt}};
+                    {"XDG_STATE_HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt},
+                    {"XDG_CACHE_HOME", std::nullopt}, {"VDD_ASSET_DIR", std::nullopt}};
 
     std::string Home(const std::string& below) const { return (m_home.Path() / below).string(); }
 };
@@ -129,7 +129,8 @@ TEST(PlatformEnsureWritableDirectory, RefusesAReadOnlyFolder) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     TempDir dir;
     std::filesystem::create_directories(dir / "ro");
-    std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir / "ro",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(EnsureWritableDirectory(dir / "ro"));
     EXPECT_FALSE(EnsureWritableDirectory(dir / "ro/below"));
 }

@@ -24,6 +24,10 @@ struct StoreKind {
     std::function<std::unique_ptr<IPreferenceStore>(const TempDir&)> open;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 class PreferenceStoreContract : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
@@ -64,7 +68,8 @@ TEST_P(PreferenceStoreContract, StringsRoundTripByteForByte) {
 }
 
 TEST_P(PreferenceStoreContract, IntegersRoundTripAcrossTheWholeRange) {
-    const int32_t values[] = {0, 1, -1, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    const int32_t values[] = {
+        0, 1, -1, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
     for (int32_t v : values) {
         std::string key = "int" + std::to_string(v);
         ASSERT_TRUE(m_store->SetInt(key, v));
@@ -129,17 +134,20 @@ TEST_P(PreferenceStoreContract, BatchesCountNestingAndRefuseMisuse) {
     EXPECT_EQ(log.CountAtLeast(spdlog::level::err), 3u) << "one line per misuse";
 }
 
-std::string StorePath(const TempDir& dir) { return dir / "prefs.db"; }
+std::string StorePath(const TempDir& dir) {
+    return dir / "prefs.db";
+}
 
-INSTANTIATE_TEST_SUITE_P(Platform, PreferenceStoreContract,
-                         ::testing::Values(StoreKind{"Sqlite", [](const TempDir& d) {
-                                                         return OpenSqlitePreferenceStore(StorePath(d));
-                                                     }},
-                                           StoreKind{"Memory",
-                                                     [](const TempDir&) { return MakeMemoryPreferenceStore(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Platform, PreferenceStoreContract,
+    ::testing::Values(StoreKind{"Sqlite",
+                                [](const TempDir& d) { return OpenSqlitePreferenceStore(StorePath(d)); }},
+                      StoreKind{"Memory", [](const TempDir&) { return MakeMemoryPreferenceStore(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlatformMemoryPreferenceStore, IsNotPersistent) { EXPECT_FALSE(MakeMemoryPreferenceStore()->IsPersistent()); }
+TEST(PlatformMemoryPreferenceStore, IsNotPersistent) {
+    EXPECT_FALSE(MakeMemoryPreferenceStore()->IsPersistent());
+}
 
 TEST(PlatformSqlitePreferenceStore, ValuesSurviveClosingAndReopening) {
     TempDir dir;
@@ -266,7 +274,8 @@ TEST(PlatformSqlitePreferenceStore, UnusableFilesAnswerNoStoreWithALogLine) {
         EXPECT_EQ(OpenSqlitePreferenceStore(c.path), nullptr) << c.name;
         EXPECT_GE(log.CountAtLeast(spdlog::level::err), 1u) << c.name;
     }
-    EXPECT_EQ(testing::ReadFile(dir / "text.db"), std::string(4096, 'g')) << "a foreign file is left as it was";
+    EXPECT_EQ(testing::ReadFile(dir / "text.db"), std::string(4096, 'g'))
+        << "a foreign file is left as it was";
 }
 
 TEST(PlatformSqlitePreferenceStore, AnEmptyFileBecomesAStore) {

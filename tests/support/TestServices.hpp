@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "BuildInfo.hpp"
 #include "engine/assets.hpp"
 #include "engine/runtime.hpp"
 #include "platform/Services.hpp"
@@ -38,7 +39,7 @@ struct Services {
     }
     static std::string AssetDir() {
         const char* env = std::getenv("VDD_ASSET_DIR");
-        return env ? env : "assets";
+        return env && *env ? env : buildinfo::kSourceAssetDir;
     }
 };
 

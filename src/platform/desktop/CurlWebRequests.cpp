@@ -60,22 +60,23 @@ size_t WriteReply(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-// Scheme, host and path only: queries and user names may carry tokens, which stay out of logs.
+// Scheme, host, port and path only: queries and user names may carry tokens, which stay out of logs.
 std::string UrlForLog(const std::string& url) {
-    std::string result = "(unparsable address)";
     CURLU* parsed = curl_url();
-    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        char* path = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_PATH, &path, 0) == CURLUE_OK)
-            result = std::string(scheme) + "://" + host + path;
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(path);
+    if (!parsed || curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        curl_url_cleanup(parsed);
+        return "(unparsable address)";
     }
+    auto part = [parsed](CURLUPart which) {
+        char* text = nullptr;
+        std::string result;
+        if (curl_url_get(parsed, which, &text, 0) == CURLUE_OK && text) result = text;
+        curl_free(text);
+        return result;
+    };
+    std::string result = part(CURLUPART_SCHEME) + "://" + part(CURLUPART_HOST);
+    if (std::string port = part(CURLUPART_PORT); !port.empty()) result += ":" + port;
+    result += part(CURLUPART_PATH);
     curl_url_cleanup(parsed);
     return result;
 }
@@ -135,23 +136,24 @@ public:
         // costs a round trip and which some servers answer badly.
         transfer->headers = curl_slist_append(nullptr, "Expect:");
 
-        bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size())) ==
-                      CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str()) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_TIMEOUT, m_limits.totalTimeoutSeconds) == CURLE_OK &&
-                  // A reply that announces its size is refused before its body arrives.
-                  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                                   static_cast<curl_off_t>(m_limits.maxReplyBytes)) == CURLE_OK &&
-                  // Signals for DNS time-outs would interrupt the game's own threads.
-                  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK &&
-                  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK;
+        bool ok =
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size())) ==
+                CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str()) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT, m_limits.totalTimeoutSeconds) == CURLE_OK &&
+            // A reply that announces its size is refused before its body arrives.
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(m_limits.maxReplyBytes)) == CURLE_OK &&
+            // Signals for DNS time-outs would interrupt the game's own threads.
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK;
         if (!ok || !transfer->headers) {
             spdlog::error("Web: cannot set up a request to {}", UrlForLog(url));
             Finish(*request, WebResult::ConnectionError, "cannot set up the request");

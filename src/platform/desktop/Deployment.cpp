@@ -109,7 +109,8 @@ std::optional<nlohmann::json> TypedOverride(const nlohmann::json& current, const
 DeploymentSettings DeploymentSettings::Load(const std::string& assetDir, const std::string& configDir) {
     nlohmann::json values = nlohmann::json::object();
     if (!assetDir.empty()) {
-        if (auto base = ReadLayer(fs::path(assetDir) / "config" / "deployment.json")) values = std::move(*base);
+        if (auto base = ReadLayer(fs::path(assetDir) / "config" / "deployment.json"))
+            values = std::move(*base);
     }
     if (!configDir.empty()) {
         if (auto local = ReadLayer(fs::path(configDir) / "deployment.json")) {
@@ -149,7 +150,8 @@ int DeploymentSettings::GetInt(const std::string& key, int fallback) const {
         value = static_cast<int64_t>(it->get<uint64_t>());
     } else if (it->is_number_integer()) {
         value = it->get<int64_t>();
-    } else if (it->is_string()) { value = ParseInteger(it->get<std::string>());
+    } else if (it->is_string()) {
+        value = ParseInteger(it->get<std::string>());
     }
     if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         return fallback;

@@ -39,7 +39,8 @@ NetworkReachability ReachabilityFromInterfaces(const ifaddrs* list) {
         if (i->ifa_addr->sa_family == AF_INET) return NetworkReachability::ReachableViaLocalAreaNetwork;
         if (i->ifa_addr->sa_family == AF_INET6) {
             const auto* v6 = reinterpret_cast<const sockaddr_in6*>(i->ifa_addr);
-            if (!IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr)) return NetworkReachability::ReachableViaLocalAreaNetwork;
+            if (!IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr))
+                return NetworkReachability::ReachableViaLocalAreaNetwork;
         }
     }
     return NetworkReachability::NotReachable;

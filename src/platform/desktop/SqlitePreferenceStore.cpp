@@ -3,8 +3,8 @@
 // Outside a batch every write is a single statement in autocommit mode, so it is its own
 // transaction; a batch wraps its writes in BEGIN/COMMIT. Keys and values only ever travel as bound
 // parameters. Values are never logged (a few of them are tokens); key names are.
-#include <sqlite3.h>
 #include <spdlog/spdlog.h>
+#include <sqlite3.h>
 
 #include <limits>
 #include <memory>
@@ -78,8 +78,9 @@ public:
     // Prepares the cached statements; false (logged) when the file is not a usable store.
     bool Prepare() {
         return PrepareOne(m_select, "SELECT kind, text, num FROM preferences WHERE key = ?1") &&
-               PrepareOne(m_upsert,
-                          "INSERT OR REPLACE INTO preferences (key, kind, text, num) VALUES (?1, ?2, ?3, ?4)") &&
+               PrepareOne(
+                   m_upsert,
+                   "INSERT OR REPLACE INTO preferences (key, kind, text, num) VALUES (?1, ?2, ?3, ?4)") &&
                PrepareOne(m_delete, "DELETE FROM preferences WHERE key = ?1") &&
                PrepareOne(m_deleteAll, "DELETE FROM preferences");
     }
@@ -95,19 +96,21 @@ public:
         if (!v || v->kind != Kind::Integer) return std::nullopt;
         // Only SetInt writes integers, but the file is the player's: a hand-edited value out of range
         // reads as absent rather than wrapped.
-        if (v->number < std::numeric_limits<int32_t>::min() || v->number > std::numeric_limits<int32_t>::max())
+        if (v->number < std::numeric_limits<int32_t>::min() ||
+            v->number > std::numeric_limits<int32_t>::max())
             return std::nullopt;
         return static_cast<int32_t>(v->number);
     }
 
     bool SetString(std::string_view key, std::string_view value) override {
         if (!FitsBinding(key) || !FitsBinding(value)) {
-            spdlog::error("Preferences: value for '{}' is too large to store", key.substr(0, 64));
+            spdlog::error("Preferences: '{}...' is too large to store", key.substr(0, 64));
             return false;
         }
         StatementUse use(m_upsert);
         sqlite3_stmt* s = m_upsert.get();
-        if (BindText(s, 1, key) != SQLITE_OK || sqlite3_bind_int(s, 2, static_cast<int>(Kind::Text)) != SQLITE_OK ||
+        if (BindText(s, 1, key) != SQLITE_OK ||
+            sqlite3_bind_int(s, 2, static_cast<int>(Kind::Text)) != SQLITE_OK ||
             BindText(s, 3, value) != SQLITE_OK || sqlite3_bind_null(s, 4) != SQLITE_OK)
             return Failed("writing", key);
         return StepDone(s, "writing", key);
@@ -195,7 +198,8 @@ private:
     bool PrepareOne(Statement& out, const char* sql) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
-            spdlog::error("Preferences: {} is not a usable preference store: {}", m_path, sqlite3_errmsg(m_db));
+            spdlog::error("Preferences: {} is not a usable preference store: {}", m_path,
+                          sqlite3_errmsg(m_db));
             sqlite3_finalize(s);
             return false;
         }
@@ -221,7 +225,8 @@ private:
         if (kind == static_cast<int>(Kind::Text)) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
             int bytes = sqlite3_column_bytes(s, 1);
-            return StoredValue{Kind::Text, text ? std::string(text, static_cast<size_t>(bytes)) : std::string()};
+            return StoredValue{Kind::Text,
+                               text ? std::string(text, static_cast<size_t>(bytes)) : std::string()};
         }
         if (kind == static_cast<int>(Kind::Integer)) {
             return StoredValue{Kind::Integer, {}, sqlite3_column_int64(s, 2)};
@@ -248,7 +253,8 @@ private:
 
 bool Exec(sqlite3* db, const char* sql, const std::string& path) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        spdlog::error("Preferences: {} is not a usable preference store ({}): {}", path, sql, sqlite3_errmsg(db));
+        spdlog::error("Preferences: {} is not a usable preference store ({}): {}", path, sql,
+                      sqlite3_errmsg(db));
         return false;
     }
     return true;
@@ -296,7 +302,8 @@ std::unique_ptr<IPreferenceStore> OpenSqlitePreferenceStore(const std::string& p
         return nullptr;
     }
     if (mode != "wal") {
-        spdlog::warn("Preferences: {} stays in journal mode '{}'; writes remain atomic but slower", path, mode);
+        spdlog::warn("Preferences: {} stays in journal mode '{}'; writes remain atomic but slower", path,
+                     mode);
     }
     if (!Exec(db, "PRAGMA synchronous=NORMAL", path) ||
         !Exec(db,

@@ -26,6 +26,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IClock> MakeSystemClock() { return std::make_unique<SystemClock>(); }
+std::unique_ptr<IClock> MakeSystemClock() {
+    return std::make_unique<SystemClock>();
+}
 
 }  // namespace platform

@@ -19,8 +19,8 @@ std::shared_ptr<WebRequest> FakeWebRequests::PostForm(const std::string& url, co
 }
 
 int FakeWebRequests::PendingCount() const {
-    return static_cast<int>(std::count_if(m_posts.begin(), m_posts.end(),
-                                          [](const Post& p) { return !p.request->IsDone(); }));
+    return static_cast<int>(
+        std::count_if(m_posts.begin(), m_posts.end(), [](const Post& p) { return !p.request->IsDone(); }));
 }
 
 bool FakeWebRequests::Complete(size_t index, WebResult result, long responseCode, std::string body,
@@ -38,7 +38,8 @@ bool FakeWebRequests::Complete(size_t index, WebResult result, long responseCode
 
 bool FakeWebRequests::CompleteNext(WebResult result, long responseCode, std::string body, std::string error) {
     for (size_t i = 0; i < m_posts.size(); ++i) {
-        if (!m_posts[i].request->IsDone()) return Complete(i, result, responseCode, std::move(body), std::move(error));
+        if (!m_posts[i].request->IsDone())
+            return Complete(i, result, responseCode, std::move(body), std::move(error));
     }
     return false;
 }

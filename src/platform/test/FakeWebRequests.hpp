@@ -32,7 +32,8 @@ public:
     // Finishes request number `index` (0 is the oldest). An empty `error` on a failure becomes a
     // generic reason, as the real implementation always gives one. False when there is no such
     // request or it is already done.
-    bool Complete(size_t index, WebResult result, long responseCode, std::string body, std::string error = "");
+    bool Complete(size_t index, WebResult result, long responseCode, std::string body,
+                  std::string error = "");
 
     // Finishes the oldest request still in progress; false when none is.
     bool CompleteNext(WebResult result, long responseCode, std::string body, std::string error = "");

@@ -90,6 +90,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IPreferenceStore> MakeMemoryPreferenceStore() { return std::make_unique<MemoryPreferenceStore>(); }
+std::unique_ptr<IPreferenceStore> MakeMemoryPreferenceStore() {
+    return std::make_unique<MemoryPreferenceStore>();
+}
 
 }  // namespace platform

@@ -1,0 +1,3 @@
+#include "ads/AttributionObjectScript.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<AttributionObjectScript>("AttributionObjectScript");

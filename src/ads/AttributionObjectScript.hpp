@@ -1,0 +1,9 @@
+// Starts the attribution service with the player's user key. The desktop build reports nothing yet.
+#pragma once
+
+#include "app/SceneSingleton.hpp"
+
+class AttributionObjectScript : public SceneSingleton<AttributionObjectScript> {
+public:
+    void InitSDK(bool appTracking, bool isDebug) {}
+};

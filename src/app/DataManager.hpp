@@ -1,0 +1,53 @@
+// The registry of authored tables: each table asset named in the start scene is initialised in order
+// at start-up and then found by its class.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/SceneSingleton.hpp"
+
+// Base of every authored table (one workbook: one array per sheet).
+class ExcelImporterRoot {
+public:
+    virtual ~ExcelImporterRoot() = default;
+    // Builds the table's lookups from its rows.
+    virtual void Initialize() {}
+    // Reads the rows from the table's file; false (with `error`) on a content error.
+    virtual bool Read(const std::string& assetPath, std::string* error) = 0;
+};
+
+// Table classes register a factory under their class name, so the scene can list them by name.
+struct TableRegistry {
+    using Factory = std::function<std::unique_ptr<ExcelImporterRoot>()>;
+    static std::map<std::string, Factory>& Factories();
+    static bool Register(const std::string& className, Factory factory);
+};
+
+class DataManager : public SceneSingleton<DataManager> {
+public:
+    struct TableAsset {
+        std::string type;  // the table's class name
+        std::string path;  // its file under the asset folder
+    };
+
+    void Load(std::function<void()> complete) override;
+
+    template <class T>
+    T* GetTable() const {
+        auto it = m_tableDictionary.find(detail::DemangledName(typeid(T).name()));
+        return it == m_tableDictionary.end() ? nullptr : dynamic_cast<T*>(it->second);
+    }
+
+    std::vector<TableAsset> m_tableAssets;  // scene setting
+
+private:
+    std::vector<std::unique_ptr<ExcelImporterRoot>> m_tables;
+    std::map<std::string, ExcelImporterRoot*> m_tableDictionary;
+};
+
+void from_json(const nlohmann::json& j, DataManager::TableAsset& t);

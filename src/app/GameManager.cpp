@@ -1,0 +1,351 @@
+#include "app/GameManager.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+#include <memory>
+
+#include "ads/AdManager.hpp"
+#include "ads/Analytics.hpp"
+#include "app/DataManager.hpp"
+#include "app/InputManager.hpp"
+#include "app/PopupGateway.hpp"
+#include "app/TimeManager.hpp"
+#include "app/UIManager.hpp"
+#include "app/VariableManager.hpp"
+#include "content/BGManager.hpp"
+#include "content/LocalizeManager.hpp"
+#include "content/SkinManager.hpp"
+#include "content/SoundManager.hpp"
+#include "content/SpriteManager.hpp"
+#include "platform/Services.hpp"
+#include "player/DailyManager.hpp"
+#include "player/NotificationManager.hpp"
+#include "player/UserDataManager.hpp"
+#include "player/UserScheduleManager.hpp"
+#include "services/LeaderboardManager.hpp"
+#include "services/QuillonCommon.hpp"
+#include "services/QuillonEvent.hpp"
+#include "services/QuillonSaveLoad.hpp"
+#include "stage/EffectManager.hpp"
+#include "stage/ShakeManager.hpp"
+
+namespace {
+
+void SendLog(const std::string& line) {
+    spdlog::error("{}", line);
+    if (auto* ev = QuillonEvent::Instance()) ev->SendLog(line);
+}
+
+// Runs `fn`; an exception is reported with `prefix` and answers false.
+template <class Fn>
+bool Reported(const char* prefix, Fn&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        SendLog(std::string(prefix) + e.what());
+    } catch (...) {
+        SendLog(std::string(prefix) + "unknown error");
+    }
+    return false;
+}
+
+// A continuation that runs at most once, however often (or late) it is called.
+std::function<void()> Once(std::function<void()> fn) {
+    auto done = std::make_shared<bool>(false);
+    return [done, fn = std::move(fn)] {
+        if (*done) return;
+        *done = true;
+        fn();
+    };
+}
+
+bool IsStoreInstaller(const std::string& installer) {
+    return installer == "com.android.vending" || installer == "com.google.android.packageinstaller";
+}
+
+}  // namespace
+
+void GameManager::Initialize() {
+    SceneSingleton::Initialize();
+    auto& rt = engine::Runtime::Current();
+    rt.targetFrameRate = 60;
+    rt.keepScreenOn = true;
+}
+
+engine::Routine GameManager::DelayRoutine(float time, std::function<void()> callback) {
+    co_await engine::WaitForSeconds{time};
+    if (callback) callback();
+}
+
+engine::RoutineHandle GameManager::Delay(float time, std::function<void()> callback) {
+    return StartRoutine(DelayRoutine(time, std::move(callback)));
+}
+
+// ---- steps 1 and 2 ----
+
+void GameManager::OnGameStart() {
+    GameManager* gm = Instance();
+    if (!gm) return;
+    gm->IsInitialize = false;
+    gm->m_startupFinished = false;
+
+    // The check may answer at once (offline); step 3 then runs outside the guarded call, so its own
+    // failures are not mistaken for the first step's.
+    struct Inline {
+        bool guarding = true;
+        bool answered = false;
+    };
+    auto state = std::make_shared<Inline>();
+    auto next = Once([] { ContinueAfterCheck(); });
+    const bool ok = Reported("Load01 Error - ", [&] {
+        if (auto* ui = UIManager::Instance()) ui->Init();
+        InitCheck([state, next](int) {
+            if (state->guarding)
+                state->answered = true;
+            else
+                next();
+        });
+    });
+    state->guarding = false;
+    if (!ok) spdlog::warn("start-up: the first step failed; going on as an offline start");
+    if (state->answered || !ok) next();
+}
+
+void GameManager::InitCheck(std::function<void(int)> callback) {
+    GameManager* gm = Instance();
+    if (platform::Services().appInfo->Reachability() == platform::NetworkReachability::NotReachable) {
+        callback(1);
+        return;
+    }
+    struct Flags {
+        bool checkFinish = false;
+        bool skip = false;
+    };
+    auto flags = std::make_shared<Flags>();
+    gm->Delay(kInitCheckTimeout, [flags, callback] {
+        if (flags->checkFinish) return;
+        flags->skip = true;
+        spdlog::warn("start-up: no answer from the game services within {} s; going on",
+                     GameManager::kInitCheckTimeout);
+        callback(1);
+    });
+    auto* common = QuillonCommon::Instance();
+    if (!common) {
+        flags->checkFinish = true;
+        callback(1);
+        return;
+    }
+    common->RequestInitGameInfo([flags, callback](std::optional<QuillonInitCheckInfo> info) {
+        flags->checkFinish = true;
+        if (flags->skip) return;
+        if (info && info->userState == -1) {
+            spdlog::info("start-up: this player may not play; quitting");
+            engine::Runtime::Current().RequestQuit();
+            return;
+        }
+        if (info && info->needUpdate && IsStoreInstaller(platform::Services().appInfo->InstallerName())) {
+            // The notice calls back when it closes; if it cannot open, go on now.
+            if (PopupGateway::Open("UIPopup_UpdateNotice", Parameters{callback})) return;
+        }
+        callback(1);
+    });
+}
+
+// ---- steps 3 to 8 ----
+
+void GameManager::ContinueAfterCheck() {
+    auto step6 = [] {
+        GameManager* gm = Instance();
+        if (!gm) return;
+        gm->GameStep = ::GameStep::Loading;
+        if (auto* ui = UIManager::Instance()) ui->SetUI(::GameStep::Loading);
+        spdlog::info("AdManager Initialize");
+        auto after = std::make_shared<std::function<void(bool)>>();
+        auto once = std::make_shared<bool>(false);
+        *after = [once](bool appTracking) {
+            if (*once) return;
+            *once = true;
+            if (auto* g = Instance()) g->AfterSdkStart(appTracking);
+        };
+        gm->Delay(kServiceStartTimeout, [once, after] {
+            if (*once) return;
+            SendLog("Load02 Error - the ad service did not report back in time");
+            (*after)(true);
+        });
+        auto* ads = AdManager::Instance();
+        if (!ads || !Reported("Load02 Error - ", [&] { ads->Initialize(*after); })) (*after)(true);
+    };
+    auto step5 = [step6] {
+        if (auto* users = UserDataManager::Instance())
+            users->Load(Once(step6));
+        else
+            step6();
+    };
+    auto step4 = [step5] {
+        if (auto* loc = LocalizeManager::Instance())
+            loc->Load(Once(step5));
+        else
+            step5();
+    };
+    if (auto* data = DataManager::Instance())
+        data->Load(Once(step4));
+    else
+        step4();
+}
+
+void GameManager::AfterSdkStart(bool appTracking) {
+    spdlog::info("Analytics Init");
+    auto once = std::make_shared<bool>(false);
+    auto finish = [once] {
+        if (*once) return;
+        *once = true;
+        if (auto* g = Instance()) g->AfterAnalytics();
+    };
+    Delay(kServiceStartTimeout, [once, finish] {
+        if (*once) return;
+        SendLog("Load03 Error - the analytics service did not report back in time");
+        finish();
+    });
+    auto* analytics = Analytics::Instance();
+    if (!analytics || !Reported("Load03 Error - ", [&] { analytics->Initialize(appTracking, finish); })) finish();
+}
+
+void GameManager::AfterAnalytics() {
+    spdlog::info("Analytics Initialized");
+    Delay(1.0f, [this] {
+        if (!Reported("Load04 Error - ", [this] { Load(nullptr); })) {
+            spdlog::warn("start-up: the manager load step failed; going on");
+            if (!m_loadListDone) RunRemoteConfig(false);
+        }
+    });
+}
+
+// ---- steps 9 to 11 ----
+
+void GameManager::Load(std::function<void()> action) {
+    m_loadListDone = false;
+    if (auto* ui = UIManager::Instance())
+        if (auto* loading = dynamic_cast<ILoadingScreen*>(ui->RootFor(::GameStep::Loading))) loading->SetLoading();
+    const bool first = !QuillonSaveLoad::Exists("UserData");
+    spdlog::info("GameManager Initialize");
+    std::vector<ISceneSingleton*> list = {
+        QuillonCommon::Instance(),   LeaderboardManager::Instance(), InputManager::Instance(),
+        TimeManager::Instance(),     UserScheduleManager::Instance(), UIManager::Instance(),
+        EffectManager::Instance(),   VariableManager::Instance(),    ShakeManager::Instance(),
+        SpriteManager::Instance(),   DailyManager::Instance(),       NotificationManager::Instance(),
+        SkinManager::Instance(),     BGManager::Instance(),
+    };
+    std::erase(list, nullptr);  // a missing manager was already logged by its lookup
+    const int count = static_cast<int>(list.size());
+    LoadProcess(std::move(list), first, count);
+}
+
+void GameManager::LoadProcess(std::vector<ISceneSingleton*> loadList, bool first, int count) {
+    if (loadList.empty()) {
+        m_loadListDone = true;
+        RunRemoteConfig(first);
+        return;
+    }
+    engine::Ref<ISceneSingleton> head(loadList.front());
+    auto rest = std::make_shared<std::vector<ISceneSingleton*>>(loadList.begin() + 1, loadList.end());
+    auto next = Once([this, rest, first, count] { LoadProcess(*rest, first, count); });
+    if (!head) {
+        next();
+        return;
+    }
+    spdlog::debug("GameManager load: {}", detail::DemangledName(typeid(*head.Get()).name()));
+    // A manager that throws is reported and skipped, so one bad manager cannot stall start-up.
+    if (!Reported("Load04 Error - ", [&] { head->Load(next); })) next();
+}
+
+void GameManager::RunRemoteConfig(bool first) {
+    auto finish = [this, first] {
+        if (first)
+            if (auto* a = Analytics::Instance()) a->LogDesignEvent("Install:" + engine::EnumName(m_curStore));
+        LoadComplete();
+    };
+    auto* analytics = Analytics::Instance();
+    if (!analytics || !Reported("Load04 Error - ", [&] { analytics->LoadUserGAConfig(first, Once(finish)); }))
+        finish();
+}
+
+// ---- steps 12 to 14 ----
+
+void GameManager::LoadComplete() {
+    Delay(1.0f, [this] {
+        for (ISceneSingleton* m : std::initializer_list<ISceneSingleton*>{
+                 UserDataManager::Instance(), DailyManager::Instance(), UserScheduleManager::Instance(),
+                 AdManager::Instance(), SoundManager::Instance(), NotificationManager::Instance(),
+                 SkinManager::Instance(), SpriteManager::Instance()}) {
+            if (!m) continue;
+            try {
+                m->LoadComplete();
+            } catch (const std::exception& e) {
+                spdlog::error("start-up: LoadComplete failed: {}", e.what());
+            }
+        }
+        auto* users = UserDataManager::Instance();
+        spdlog::info("ABTest : {}", users ? engine::EnumName(users->GetMode()) : std::string("A"));
+        spdlog::info("GameManager LoadComplete");
+        if (auto* ev = QuillonEvent::Instance()) {
+            ev->SetDailyRetention(0);
+            ev->SetComplete();
+        }
+        IsInitialize = true;
+        m_startupFinished = true;
+        Home();
+        CheckUpdateReward();
+    });
+}
+
+std::optional<int> GameManager::CompareVersions(const std::string& a, const std::string& b) {
+    auto parse = [](const std::string& v) -> std::optional<std::vector<long long>> {
+        std::vector<long long> fields;
+        size_t pos = 0;
+        while (true) {
+            const size_t dot = v.find('.', pos);
+            const std::string_view part = std::string_view(v).substr(pos, dot == std::string::npos ? v.npos : dot - pos);
+            long long n = 0;
+            auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+            if (part.empty() || ec != std::errc() || p != part.data() + part.size() || n < 0) return std::nullopt;
+            fields.push_back(n);
+            if (dot == std::string::npos) break;
+            pos = dot + 1;
+        }
+        return fields;
+    };
+    auto pa = parse(a), pb = parse(b);
+    if (!pa || !pb) return std::nullopt;
+    const size_t n = std::max(pa->size(), pb->size());
+    pa->resize(n, 0);
+    pb->resize(n, 0);
+    if (*pa < *pb) return -1;
+    if (*pa > *pb) return 1;
+    return 0;
+}
+
+void GameManager::CheckUpdateReward() {
+    auto* prefs = platform::Services().prefs;
+    if (prefs->GetInt("UpdateReward", 0) != 1) return;
+    const std::string running = platform::Services().appInfo->Version();
+    if (!prefs->HasKey("Version")) prefs->SetString("Version", running);
+    const std::string stored = prefs->GetString("Version", running);
+    const auto order = CompareVersions(stored, running);
+    if (!order) spdlog::error("Update Version Reward Error : {} -> {}", stored, running);
+    if (order && *order >= 0) return;
+    // The reward is granted by the popup; if it cannot open, keep the flag so it is not lost.
+    if (!PopupGateway::Open("UIPopup_UpdateReward")) return;
+    prefs->SetInt("UpdateReward", 0);
+    prefs->SetString("Version", running);
+}
+
+void GameManager::Home() {
+    GameStep = ::GameStep::Main;
+    if (auto* ui = UIManager::Instance()) ui->SetUI(::GameStep::Main);
+    spdlog::info("GameManager Home");
+}
+
+static const bool kRegistered = engine::RegisterComponent<GameManager>(
+    "GameManager", [](auto& t) { t.Field("m_curStore", &GameManager::m_curStore); });

@@ -1,0 +1,71 @@
+// The start-up sequence and the top-level game steps.
+//
+// Start-up runs strictly one step after another, each started from the previous one's completion:
+// the version check (at most 10 s, skipped offline), tables, localisation, player records, the ad and
+// analytics services, a one-second pause, the managers' Load in a fixed order, the remote
+// configuration, a one-second pause, the managers' LoadComplete, and the lobby.
+//
+// No failure strands the player on the loading screen: an exception in the first step or in the
+// manager load step is reported to the game services and start-up goes on as an offline start
+// would; a service start that never reports back is given up on after kServiceStartTimeout seconds.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameTypes.hpp"
+#include "app/SceneSingleton.hpp"
+
+class GameManager : public SceneSingleton<GameManager> {
+public:
+    enum class Store : int32_t { GooglePlay = 0, AppStore = 1, AmazonStore = 2, MiStore = 3 };
+
+    static constexpr float kInitCheckTimeout = 10.0f;
+    static constexpr float kServiceStartTimeout = 10.0f;
+
+    Store m_curStore = Store::GooglePlay;  // scene setting
+    ::GameStep GameStep = ::GameStep::Loading;
+    bool IsInitialize = false;
+
+    void Initialize() override;
+
+    static void OnGameStart();
+    static void InitCheck(std::function<void(int)> callback);
+    // Step 9: builds the manager load list and runs it. `action` is not used.
+    void Load(std::function<void()> action) override;
+    void LoadProcess(std::vector<ISceneSingleton*> loadList, bool first, int count);
+    // Steps 12 to 14.
+    void LoadComplete() override;
+
+    // A one-shot callback after `time` seconds of game time; the handle cancels it.
+    engine::RoutineHandle Delay(float time, std::function<void()> callback);
+
+    void Home();
+
+    // Compares dotted versions field by field as numbers ("1.3.0" > "1.2.10"); none when either
+    // is not a dotted list of decimal numbers.
+    static std::optional<int> CompareVersions(const std::string& a, const std::string& b);
+    // Step 14: grants the update reward when the stored version is older than the running one.
+    void CheckUpdateReward();
+
+    // True once the start-up sequence has called Home.
+    bool StartupFinished() const { return m_startupFinished; }
+
+private:
+    static void ContinueAfterCheck();
+    void AfterSdkStart(bool appTracking);
+    void AfterAnalytics();
+    void StartLoadList();
+    void RunRemoteConfig(bool first);
+
+    engine::Routine DelayRoutine(float time, std::function<void()> callback);
+    bool m_startupFinished = false;
+    bool m_loadListDone = false;
+};
+
+VDD_ENUM_NAMES(GameManager::Store, {{"GooglePlay", GameManager::Store::GooglePlay},
+                                    {"AppStore", GameManager::Store::AppStore},
+                                    {"AmazonStore", GameManager::Store::AmazonStore},
+                                    {"MiStore", GameManager::Store::MiStore}});

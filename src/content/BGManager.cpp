@@ -1,0 +1,3 @@
+#include "content/BGManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<BGManager>("BGManager");

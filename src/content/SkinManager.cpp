@@ -1,0 +1,3 @@
+#include "content/SkinManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<SkinManager>("SkinManager");

@@ -1,0 +1,3 @@
+#include "content/SoundManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<SoundManager>("SoundManager");

@@ -1,0 +1,3 @@
+#include "content/SpriteManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<SpriteManager>("SpriteManager");

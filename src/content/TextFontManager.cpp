@@ -1,0 +1,3 @@
+#include "content/TextFontManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<TextFontManager>("TextFontManager");

@@ -1,0 +1,3 @@
+#include "player/DailyManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<DailyManager>("DailyManager");

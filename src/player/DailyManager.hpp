@@ -1,0 +1,8 @@
+// The daily attendance calendar; its rules arrive with the attendance work.
+#pragma once
+
+#include "app/SceneSingleton.hpp"
+
+class DailyManager : public SceneSingleton<DailyManager> {
+public:
+};

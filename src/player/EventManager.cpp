@@ -1,0 +1,3 @@
+#include "player/EventManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<EventManager>("EventManager");

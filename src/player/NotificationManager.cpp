@@ -1,0 +1,3 @@
+#include "player/NotificationManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<NotificationManager>("NotificationManager");

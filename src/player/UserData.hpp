@@ -1,0 +1,45 @@
+// The player's profile, scores and ranks (an important record: written on the fast cadence).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameTypes.hpp"
+#include "player/SaveData.hpp"
+
+class UserData : public SaveData {
+public:
+    ::Mode Mode = ::Mode::A;
+    bool InAppReview = false;
+    bool GameEndReview = false;
+    int32_t FruitRefillCount = 0;
+    std::optional<std::string> UserName;
+    std::optional<std::string> ContryCode;
+    bool Review = false;
+    int32_t CumulativeScore = 0;
+    int32_t CumulativeGameSet = 0;
+    int32_t CumulativeGoldCount = 0;
+    int32_t CumulativeWatermelonCount = 0;
+    int32_t TotalScoreRank = 0;
+    int32_t TotalScore = 0;
+    int32_t TotalWatermelonRank = 0;
+    int32_t TotalWatermelonCount = 0;
+    int32_t WeeklyRankResetTime = 0;
+    int32_t WeeklyWorldRank = -1;
+    int32_t WeeklyNationalRank = -1;
+    int32_t WeeklyMyBestScore = 0;
+    int32_t DailyRankResetTime = 0;
+    int32_t DailyWorldRank = -1;
+    int32_t DailyNationalRank = -1;
+    int32_t DailyMyBestScore = 0;
+    std::vector<int32_t> ScoreList;
+    std::vector<int32_t> DateList;
+
+    void Initialize() override;
+    void AfterLoad() override;
+    std::string TypeName() const override { return "UserData"; }
+    nlohmann::ordered_json ToJson() const override;
+    void FromJson(const nlohmann::json& j) override;
+};

@@ -1,0 +1,3 @@
+#include "player/UserResourceManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<UserResourceManager>("UserResourceManager");

@@ -1,0 +1,3 @@
+#include "player/UserScheduleManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<UserScheduleManager>("UserScheduleManager");

@@ -1,0 +1,3 @@
+#include "services/LeaderboardManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<LeaderboardManager>("LeaderboardManager");

@@ -1,0 +1,3 @@
+#include "stage/EffectManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<EffectManager>("EffectManager");

@@ -1,0 +1,3 @@
+#include "stage/ShakeManager.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<ShakeManager>("ShakeManager");
