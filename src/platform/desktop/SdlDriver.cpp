@@ -30,7 +30,9 @@ constexpr int kMaxEventsPerFrame = 512;
 constexpr uint32_t kIdleWaitMs = 100;
 constexpr const char* kStateFileName = "window.json";
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ SDL_Rect ComputeContentRect(int outW, int outH) {
     return {0, (outH - h) / 2, outW, h};
 }
 
-engine::Vector2 WindowToView(float x, float y, int winW, int winH, int outW, int outH, const SDL_Rect& content) {
+engine::Vector2 WindowToView(float x, float y, int winW, int winH, int outW, int outH,
+                             const SDL_Rect& content) {
     const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
     const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
     const float px = x * sx - static_cast<float>(content.x);
@@ -108,10 +111,11 @@ bool SdlDriver::Open(const SdlDriverOptions& options) {
 }
 
 bool SdlDriver::OpenHeadless() {
-    m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_options.width, m_options.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    m_surface =
+        SDL_CreateRGBSurfaceWithFormat(0, m_options.width, m_options.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!m_surface) {
-        spdlog::error("SDL driver: could not make a {}x{} headless surface: {}", m_options.width, m_options.height,
-                      SDL_GetError());
+        spdlog::error("SDL driver: could not make a {}x{} headless surface: {}", m_options.width,
+                      m_options.height, SDL_GetError());
         return false;
     }
     m_renderer = SDL_CreateSoftwareRenderer(m_surface);
@@ -133,7 +137,8 @@ bool SdlDriver::OpenWindow() {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     m_window = SDL_CreateWindow(m_options.title.c_str(), state.x, state.y, state.width, state.height, flags);
     if (!m_window) {
-        spdlog::error("SDL driver: could not open a {}x{} window: {}", state.width, state.height, SDL_GetError());
+        spdlog::error("SDL driver: could not open a {}x{} window: {}", state.width, state.height,
+                      SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(m_window, kMinWindowW, kMinWindowH);
@@ -246,12 +251,13 @@ void SdlDriver::WriteScreen(engine::Runtime& runtime) {
 }
 
 engine::Vector2 SdlDriver::MouseToView(int x, int y) const {
-    return WindowToView(static_cast<float>(x), static_cast<float>(y), m_winW, m_winH, m_outW, m_outH, m_content);
+    return WindowToView(static_cast<float>(x), static_cast<float>(y), m_winW, m_winH, m_outW, m_outH,
+                        m_content);
 }
 
 engine::Vector2 SdlDriver::FingerToView(float x, float y) const {
-    return WindowToView(x * static_cast<float>(m_winW), y * static_cast<float>(m_winH), m_winW, m_winH, m_outW,
-                        m_outH, m_content);
+    return WindowToView(x * static_cast<float>(m_winW), y * static_cast<float>(m_winH), m_winW, m_winH,
+                        m_outW, m_outH, m_content);
 }
 
 void SdlDriver::PumpEvents(engine::Runtime& runtime) {
@@ -445,7 +451,8 @@ void SdlDriver::RememberWindowedGeometry() {
     WindowState now = m_state;
     SDL_GetWindowPosition(m_window, &now.x, &now.y);
     SDL_GetWindowSize(m_window, &now.width, &now.height);
-    if (now.x == m_state.x && now.y == m_state.y && now.width == m_state.width && now.height == m_state.height)
+    if (now.x == m_state.x && now.y == m_state.y && now.width == m_state.width &&
+        now.height == m_state.height)
         return;
     m_state = now;
     m_stateDirty = true;
@@ -488,8 +495,8 @@ bool SdlDriver::LoadWindowState(WindowState& out) const {
             visible = overlap.w >= kMinVisibleSide && overlap.h >= kMinVisibleSide;
     }
     if (!visible) {
-        spdlog::warn("SDL driver: ignoring window state {}: {}x{} at {},{} is off every display", path, s.width,
-                     s.height, s.x, s.y);
+        spdlog::warn("SDL driver: ignoring window state {}: {}x{} at {},{} is off every display", path,
+                     s.width, s.height, s.x, s.y);
         return false;
     }
     out = s;
@@ -500,8 +507,10 @@ void SdlDriver::SaveWindowState() {
     m_stateDirty = false;
     const std::string path = WindowStatePath();
     if (path.empty() || m_options.headless) return;
-    const nlohmann::json j = {{"x", m_state.x},          {"y", m_state.y},
-                              {"width", m_state.width},  {"height", m_state.height},
+    const nlohmann::json j = {{"x", m_state.x},
+                              {"y", m_state.y},
+                              {"width", m_state.width},
+                              {"height", m_state.height},
                               {"fullscreen", m_state.fullscreen}};
     std::error_code ec;
     fs::create_directories(m_options.stateDir, ec);
@@ -550,8 +559,8 @@ void SdlDriver::Present() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     if (m_content.w > 0 && m_content.h > 0) {
-        SDL_SetRenderDrawColor(m_renderer, ToByte(m_clearColor.r), ToByte(m_clearColor.g), ToByte(m_clearColor.b),
-                               ToByte(m_clearColor.a));
+        SDL_SetRenderDrawColor(m_renderer, ToByte(m_clearColor.r), ToByte(m_clearColor.g),
+                               ToByte(m_clearColor.b), ToByte(m_clearColor.a));
         SDL_RenderFillRect(m_renderer, &m_content);
         if (m_contentDraw) {
             SDL_RenderSetViewport(m_renderer, &m_content);

@@ -46,7 +46,8 @@ SDL_Rect ComputeContentRect(int outW, int outH);
 
 // A point in window coordinates (points) to view pixels (bottom left, y up), for a window of winW x winH
 // points drawn at outW x outH pixels with the view at `content` (output pixels, top left).
-engine::Vector2 WindowToView(float x, float y, int winW, int winH, int outW, int outH, const SDL_Rect& content);
+engine::Vector2 WindowToView(float x, float y, int winW, int winH, int outW, int outH,
+                             const SDL_Rect& content);
 
 // How long to sleep after a frame that took `elapsed` seconds, presenting included, to hold
 // `targetFrameRate` (none or negative: 60). With vsync a present that waited is trusted; a frame far

@@ -45,7 +45,7 @@ private:
         engine::Vector2 position;  // latest known
         engine::Vector2 reported;  // as of the last report (the down position until Began is out)
         bool began = false;
-        bool gone = false;  // its last report is out
+        bool gone = false;                      // its last report is out
         std::optional<engine::TouchPhase> end;  // Ended or Canceled, waiting to be reported
     };
     Contact* Live(int id);
