@@ -2,6 +2,8 @@
 
 #include "engine/template.hpp"
 
-void QuillonBigQ::Load() { load = true; }
+void QuillonBigQ::Load() {
+    load = true;
+}
 
 static const bool kRegistered = engine::RegisterComponent<QuillonBigQ>("QuillonBigQ");

@@ -27,9 +27,15 @@ constexpr const char* kCountry = "QuillonCountry";
 
 constexpr std::string_view kCodeDigits = "ABCDEFGHIJKLMNPQRSTUVWXYZ123456789";
 
-platform::IPreferenceStore& Prefs() { return *platform::Services().prefs; }
-platform::ClockReading Now() { return platform::Services().clock->Now(); }
-std::string RunningVersion() { return platform::Services().appInfo->Version(); }
+platform::IPreferenceStore& Prefs() {
+    return *platform::Services().prefs;
+}
+platform::ClockReading Now() {
+    return platform::Services().clock->Now();
+}
+std::string RunningVersion() {
+    return platform::Services().appInfo->Version();
+}
 
 std::mt19937_64& Random() {
     static std::mt19937_64 engine{std::random_device{}()};
@@ -223,7 +229,8 @@ void QuillonCommon::RequestInitGameInfo(std::function<void(std::optional<Quillon
     StartRoutine(InitGameInfoWWW(std::move(result)));
 }
 
-engine::Routine QuillonCommon::InitGameInfoWWW(std::function<void(std::optional<QuillonInitCheckInfo>)> result) {
+engine::Routine QuillonCommon::InitGameInfoWWW(
+    std::function<void(std::optional<QuillonInitCheckInfo>)> result) {
     auto request = QuillonRequest::Post(address + "gameInitCheck",
                                         {{"userID", QuillonRequest::B64(GetUserIndex())},
                                          {"version", RunningVersion()},

@@ -42,7 +42,7 @@ public:
     // Scene settings; empty ones are filled from the deployment settings in Initialize.
     std::string address;
     std::string gameKey;
-    bool testMode = false;    // also switched on by the deployment's "GameServiceTestMode"
+    bool testMode = false;   // also switched on by the deployment's "GameServiceTestMode"
     std::string devAddress;  // the development server, used when testMode is set
 
     static inline std::string userKey;

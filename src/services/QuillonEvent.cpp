@@ -58,14 +58,16 @@ void QuillonEvent::SendLog(const std::string& log) {
 
 engine::Routine QuillonEvent::SendLogWWW(std::string line) {
     // The product name, not the game code: log lines are filed by application.
-    auto request = QuillonRequest::Post(serverURL + "sendLog",
-                                        {{"gameName", QuillonRequest::B64(platform::Services().appInfo->ProductName())},
-                                         {"data", QuillonRequest::B64(line)}});
+    auto request =
+        QuillonRequest::Post(serverURL + "sendLog",
+                             {{"gameName", QuillonRequest::B64(platform::Services().appInfo->ProductName())},
+                              {"data", QuillonRequest::B64(line)}});
     co_await QuillonRequest::Done(request);
 }
 
 void QuillonEvent::SetAdRevenue(const std::string& revenue, const std::string& networkName,
-                                const std::string& adUnitIdentifier, const std::string& placement, int count) {
+                                const std::string& adUnitIdentifier, const std::string& placement,
+                                int count) {
     // The attribution and analytics services already carry ad revenue; a third copy would only
     // have to be kept consistent with them.
 }

@@ -29,9 +29,13 @@ engine::WaitUntil QuillonRequest::Done(std::shared_ptr<platform::WebRequest> req
     return engine::WaitUntil{[request = std::move(request)] { return request->IsDone(); }};
 }
 
-std::string QuillonRequest::B64(std::string_view text) { return Base64::Encode(text); }
+std::string QuillonRequest::B64(std::string_view text) {
+    return Base64::Encode(text);
+}
 
-std::optional<std::string> QuillonRequest::FromB64(std::string_view text) { return Base64::Decode(text); }
+std::optional<std::string> QuillonRequest::FromB64(std::string_view text) {
+    return Base64::Decode(text);
+}
 
 std::vector<std::string> QuillonRequest::Split(std::string_view body) {
     std::vector<std::string> fields;
@@ -70,11 +74,13 @@ std::optional<double> QuillonRequest::ParseDouble(std::string_view text) {
     if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
     double value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
-bool QuillonRequest::CanSend(const engine::Component& owner, const std::string& baseUrl, std::string_view what) {
+bool QuillonRequest::CanSend(const engine::Component& owner, const std::string& baseUrl,
+                             std::string_view what) {
     if (baseUrl.empty()) {
         spdlog::warn("{}: no game-services address is set; not sent", what);
         return false;

@@ -27,7 +27,8 @@ public:
     static constexpr std::string_view Platform = "and";
 
     // Starts the POST through the platform's web requests; returns at once.
-    static std::shared_ptr<platform::WebRequest> Post(const std::string& url, const platform::FormFields& fields);
+    static std::shared_ptr<platform::WebRequest> Post(const std::string& url,
+                                                      const platform::FormFields& fields);
     // co_await QuillonRequest::Done(req): resumes in the first frame that sees the request finished.
     static engine::WaitUntil Done(std::shared_ptr<platform::WebRequest> request);
 

@@ -7,7 +7,9 @@
 #include "services/AESCipher.hpp"
 
 namespace {
-platform::IPreferenceStore& Prefs() { return *platform::Services().prefs; }
+platform::IPreferenceStore& Prefs() {
+    return *platform::Services().prefs;
+}
 }  // namespace
 
 void QuillonSaveLoad::Initialize() {
@@ -25,9 +27,10 @@ bool QuillonSaveLoad::PasswordUsable() {
         SAVEDATA_PASSWORD = platform::Services().deployment->GetString("SaveDataPassword");
     if (SAVEDATA_PASSWORD.size() == AESCipher::KeySize) return true;
     // Never the value itself: it is a secret.
-    spdlog::error("QuillonSaveLoad: the SaveDataPassword setting is not a {}-byte key; records are neither "
-                  "read nor written",
-                  AESCipher::KeySize);
+    spdlog::error(
+        "QuillonSaveLoad: the SaveDataPassword setting is not a {}-byte key; records are neither "
+        "read nor written",
+        AESCipher::KeySize);
     return false;
 }
 
@@ -83,12 +86,20 @@ bool QuillonSaveLoad::SaveData(const ::SaveData& data, bool isBackup) {
     return Prefs().SetString(GetKey(registered->second, isBackup), text);
 }
 
-bool QuillonSaveLoad::Exists(const std::string& key) { return Prefs().HasKey(key); }
+bool QuillonSaveLoad::Exists(const std::string& key) {
+    return Prefs().HasKey(key);
+}
 
-std::optional<std::string> QuillonSaveLoad::GetData(const std::string& key) { return Prefs().GetString(key); }
+std::optional<std::string> QuillonSaveLoad::GetData(const std::string& key) {
+    return Prefs().GetString(key);
+}
 
-void QuillonSaveLoad::DeleteData(const std::string& key) { Prefs().DeleteKey(key); }
+void QuillonSaveLoad::DeleteData(const std::string& key) {
+    Prefs().DeleteKey(key);
+}
 
-void QuillonSaveLoad::DeleteAllData() { Prefs().DeleteAll(); }
+void QuillonSaveLoad::DeleteAllData() {
+    Prefs().DeleteAll();
+}
 
 static const bool kRegistered = engine::RegisterComponent<QuillonSaveLoad>("QuillonSaveLoad");
