@@ -11,7 +11,7 @@ namespace {
 
 struct Host : Component {};
 
-struct Fixture : ::testing::Test {
+struct RoutineFixture : ::testing::Test {
     Runtime runtime;
     GameObject* go = GameObject::Create("host");
     Host* host = go->AddComponent<Host>();
@@ -30,7 +30,7 @@ Routine Waits(std::vector<std::string>& log, float game, float real) {
     log.push_back("real");
 }
 
-TEST_F(Fixture, GameWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
+TEST_F(RoutineFixture, GameWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
     runtime.time().timeScale = 0.5f;
     host->StartRoutine(Waits(log, 0.3f, 0.3f));
     EXPECT_EQ(log, (std::vector<std::string>{"begin"}));  // runs to its first wait at once
@@ -44,7 +44,7 @@ TEST_F(Fixture, GameWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
     EXPECT_EQ(log.back(), "real");
 }
 
-TEST_F(Fixture, ZeroTimeScaleHoldsGameWaitsButNotRealOnes) {
+TEST_F(RoutineFixture, ZeroTimeScaleHoldsGameWaitsButNotRealOnes) {
     runtime.time().timeScale = 0;
     host->StartRoutine(Waits(log, 0.1f, 0.0f));
     Frames(50);
@@ -61,7 +61,7 @@ Routine UntilFlag(std::vector<std::string>& log, const bool& flag) {
     log.push_back("next");
 }
 
-TEST_F(Fixture, WaitUntilChecksOncePerFrameAndNextFrameWaitsOneFrame) {
+TEST_F(RoutineFixture, WaitUntilChecksOncePerFrameAndNextFrameWaitsOneFrame) {
     bool flag = false;
     host->StartRoutine(UntilFlag(log, flag));
     Frames(3);
@@ -86,7 +86,7 @@ Routine EndOfFrameTwice(std::vector<std::string>& log) {
     log.push_back("end2");
 }
 
-TEST_F(Fixture, EndOfFrameResumesAfterLateUpdateAndRenderOfTheSameFrame) {
+TEST_F(RoutineFixture, EndOfFrameResumesAfterLateUpdateAndRenderOfTheSameFrame) {
     go->AddComponent<Order>()->log = &log;
     runtime.AddRenderHook([this] { log.push_back("render"); });
     host->StartRoutine(EndOfFrameTwice(log));
@@ -104,7 +104,7 @@ Routine Forever(int& ticks) {
     }
 }
 
-TEST_F(Fixture, AHandleStopsItsRoutineOnly) {
+TEST_F(RoutineFixture, AHandleStopsItsRoutineOnly) {
     int a = 0, b = 0;
     RoutineHandle ha = host->StartRoutine(Forever(a));
     host->StartRoutine(Forever(b));
@@ -130,7 +130,7 @@ Routine HoldsGuard(bool& destroyed, int& ticks) {
     }
 }
 
-TEST_F(Fixture, DeactivatingOrDestroyingTheObjectStopsItsRoutinesAndFreesTheirFrames) {
+TEST_F(RoutineFixture, DeactivatingOrDestroyingTheObjectStopsItsRoutinesAndFreesTheirFrames) {
     struct Case {
         const char* what;
         std::function<void(GameObject*)> act;
@@ -160,7 +160,7 @@ TEST_F(Fixture, DeactivatingOrDestroyingTheObjectStopsItsRoutinesAndFreesTheirFr
     }
 }
 
-TEST_F(Fixture, DisablingTheComponentKeepsItsRoutinesRunning) {
+TEST_F(RoutineFixture, DisablingTheComponentKeepsItsRoutinesRunning) {
     int ticks = 0;
     host->StartRoutine(Forever(ticks));
     host->SetEnabled(false);
@@ -168,7 +168,7 @@ TEST_F(Fixture, DisablingTheComponentKeepsItsRoutinesRunning) {
     EXPECT_EQ(ticks, 3);
 }
 
-TEST_F(Fixture, AnInactiveObjectCannotStartARoutine) {
+TEST_F(RoutineFixture, AnInactiveObjectCannotStartARoutine) {
     go->SetActive(false);
     int ticks = 0;
     RoutineHandle h = host->StartRoutine(Forever(ticks));
@@ -185,7 +185,7 @@ Routine StopsItself(RoutineHandle& self, int& ticks) {
     ++ticks;  // never reached
 }
 
-TEST_F(Fixture, ARoutineMayStopItself) {
+TEST_F(RoutineFixture, ARoutineMayStopItself) {
     RoutineHandle self;
     int ticks = 0;
     self = host->StartRoutine(StopsItself(self, ticks));
@@ -204,7 +204,7 @@ Routine Parent(Component* host, std::vector<std::string>& log) {
     log.push_back("parent resumed");
 }
 
-TEST_F(Fixture, AwaitingAHandleWaitsUntilThatRoutineEnds) {
+TEST_F(RoutineFixture, AwaitingAHandleWaitsUntilThatRoutineEnds) {
     host->StartRoutine(Parent(host, log));
     Frames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"child done"}));
@@ -218,7 +218,7 @@ Routine Throws(int& ticks) {
     throw std::runtime_error("boom");
 }
 
-TEST_F(Fixture, AnExceptionEndsOnlyThatRoutine) {
+TEST_F(RoutineFixture, AnExceptionEndsOnlyThatRoutine) {
     int thrower = 0, other = 0;
     host->StartRoutine(Throws(thrower));
     host->StartRoutine(Forever(other));
