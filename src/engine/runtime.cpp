@@ -124,22 +124,25 @@ void Runtime::FlushDestroys() {
     }
 }
 
-void Runtime::SetApplicationPaused(bool paused) {
-    if (m_paused == paused) return;
-    m_paused = paused;
+std::vector<Ref<Component>> Runtime::ActiveComponents() const {
+    // Weak references: a receiver may destroy others while the message goes round.
     std::vector<Ref<Component>> targets;
     m_scene.ForEachComponent([&](Component& c) {
         if (c.gameObject().activeInHierarchy()) targets.emplace_back(&c);
     });
+    return targets;
+}
+
+void Runtime::SetApplicationPaused(bool paused) {
+    if (m_paused == paused) return;
+    m_paused = paused;
+    const std::vector<Ref<Component>> targets = ActiveComponents();
     for (auto& c : targets)
         if (c) Guarded("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Runtime::SetApplicationFocus(bool focused) {
-    std::vector<Ref<Component>> targets;
-    m_scene.ForEachComponent([&](Component& c) {
-        if (c.gameObject().activeInHierarchy()) targets.emplace_back(&c);
-    });
+    const std::vector<Ref<Component>> targets = ActiveComponents();
     for (auto& c : targets)
         if (c) Guarded("OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
 }
@@ -147,10 +150,7 @@ void Runtime::SetApplicationFocus(bool focused) {
 void Runtime::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
-    std::vector<Ref<Component>> targets;
-    m_scene.ForEachComponent([&](Component& c) {
-        if (c.gameObject().activeInHierarchy()) targets.emplace_back(&c);
-    });
+    const std::vector<Ref<Component>> targets = ActiveComponents();
     for (auto& c : targets)
         if (c) Guarded("OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     m_scene.Clear();

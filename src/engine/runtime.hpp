@@ -89,6 +89,7 @@ private:
     void RunPendingStarts();
     void FlushDestroys();
     void RunHooks(std::vector<Hook>& hooks, const char* what);
+    std::vector<Ref<Component>> ActiveComponents() const;
 
     Scene m_scene;
     TimeState m_time;
