@@ -8,6 +8,7 @@
 #include "BuildInfo.hpp"
 #include "app/GameManager.hpp"
 #include "engine/assets.hpp"
+#include "engine/audio/Audio.hpp"
 #include "engine/runtime.hpp"
 #include "engine/template.hpp"
 #include "platform/Log.hpp"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
         }
         spdlog::info("stopping after {} frames", frame);
         runtime.Shutdown();
+        engine::Audio::Close();
         driver.Close();
     }
     prefs->Flush();

@@ -12,6 +12,10 @@ bool TableRegistry::Register(const std::string& className, Factory factory) {
     return true;
 }
 
+void ExcelImporterRoot::DebugErrorLog(const std::string& errorLog) const {
+    spdlog::error("Table Error!!!!!! : {} : {}", detail::DemangledName(typeid(*this).name()), errorLog);
+}
+
 void from_json(const nlohmann::json& j, DataManager::TableAsset& t) {
     j.at("type").get_to(t.type);
     j.at("path").get_to(t.path);
@@ -35,9 +39,10 @@ void DataManager::Load(std::function<void()> complete) {
         std::string error;
         if (!table->Read(asset.path, &error)) {
             // The game goes on with an empty table: lookups answer none.
-            spdlog::error("DataManager: {}", error);
+            table->DebugErrorLog(error);
         }
         table->Initialize();
+        table->Check();
         m_tableDictionary[asset.type] = table.get();
         m_tables.push_back(std::move(table));
     }

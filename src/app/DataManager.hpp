@@ -1,5 +1,7 @@
-// The registry of authored tables: each table asset named in the start scene is initialised in order
-// at start-up and then found by its class.
+// The registry of authored tables: each table asset named in the start scene is read, initialised
+// and checked in order at start-up, and then found by its class. Tables are read-only afterwards.
+// A table whose file is missing or damaged is logged (file and place) and kept empty: its lookups
+// answer none and the game goes on.
 #pragma once
 
 #include <functional>
@@ -17,7 +19,12 @@ public:
     virtual ~ExcelImporterRoot() = default;
     // Builds the table's lookups from its rows.
     virtual void Initialize() {}
-    // Reads the rows from the table's file; false (with `error`) on a content error.
+    // Validation hook, run after Initialize.
+    virtual void Check() {}
+    // Logs "Table Error!!!!!! : <table class> : <errorLog>".
+    void DebugErrorLog(const std::string& errorLog) const;
+    // Reads the rows from the table's file; false (with `error`) on a content error, and then the
+    // table holds no rows at all.
     virtual bool Read(const std::string& assetPath, std::string* error) = 0;
 };
 

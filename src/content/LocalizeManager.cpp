@@ -1,12 +1,24 @@
 #include "content/LocalizeManager.hpp"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "app/DataManager.hpp"
+#include "content/TableLanguage.hpp"
 #include "platform/Services.hpp"
 
 void LocalizeManager::Load(std::function<void()> complete) {
     switch (platform::Services().appInfo->Language()) {
-        case platform::SystemLanguage::Japanese: CurrentLanguage = LanguageType::JP; break;
-        case platform::SystemLanguage::Korean: CurrentLanguage = LanguageType::KOR; break;
-        default: CurrentLanguage = LanguageType::ENG; break;
+        case platform::SystemLanguage::Japanese:
+            CurrentLanguage = LanguageType::JP;
+            break;
+        case platform::SystemLanguage::Korean:
+            CurrentLanguage = LanguageType::KOR;
+            break;
+        default:
+            CurrentLanguage = LanguageType::ENG;
+            break;
     }
     LoadTableComplete();
     complete();
@@ -19,7 +31,47 @@ void LocalizeManager::LoadTableComplete() {
 }
 
 void LocalizeManager::SetLanguage() {
-    // Registered items arrive with the interface toolkit.
+    if (!m_loadComplete || m_applying) return;
+    m_applying = true;
+    // Only the items present when the walk began; later ones were brought up to date by AddItem.
+    const size_t count = m_itemList.size();
+    for (size_t i = 0; i < count; ++i)
+        if (ILocalizedText* item = m_itemList[i]) item->SetLanguage(CurrentLanguage);
+    m_applying = false;
+    if (m_removedWhileApplying) {
+        m_removedWhileApplying = false;
+        m_itemList.erase(std::remove(m_itemList.begin(), m_itemList.end(), nullptr), m_itemList.end());
+    }
+}
+
+bool LocalizeManager::AddItem(ILocalizedText* item) {
+    if (!item) return false;
+    if (std::find(m_itemList.begin(), m_itemList.end(), item) == m_itemList.end()) m_itemList.push_back(item);
+    if (m_loadComplete) item->SetLanguage(CurrentLanguage);
+    return true;
+}
+
+void LocalizeManager::RemoveItem(ILocalizedText* item) {
+    auto it = std::find(m_itemList.begin(), m_itemList.end(), item);
+    if (it == m_itemList.end() || !item) return;
+    if (m_applying) {
+        // Blank it rather than shift the list under the walk.
+        *it = nullptr;
+        m_removedWhileApplying = true;
+    } else {
+        m_itemList.erase(it);
+    }
+}
+
+std::string LocalizeManager::GetLanguage(const std::string& id) {
+    const TableLanguage* table = nullptr;
+    if (auto* data = DataManager::Instance()) table = data->GetTable<TableLanguage>();
+    if (table)
+        if (const LangaugeData* row = table->GetLangaugeData(id)) return row->ENG;
+    // Logged once per identifier: a text asked for every frame must not flood the log.
+    if (m_loggedMissing.insert(id).second)
+        spdlog::error("LocalizeManager: no text for '{}'{}", id, table ? "" : " (no language table)");
+    return "";
 }
 
 static const bool kRegistered = engine::RegisterComponent<LocalizeManager>("LocalizeManager");

@@ -1,3 +1,47 @@
 #include "content/SoundManager.hpp"
 
-static const bool kRegistered = engine::RegisterComponent<SoundManager>("SoundManager");
+#include "content/SoundSynth.hpp"
+#include "player/UserDataManager.hpp"
+
+void SoundManager::Initialize() {
+    SceneSingleton::Initialize();
+    auto ensure = [this](engine::Ref<engine::AudioSource>& source, const char* name, std::vector<float> samples,
+                         bool loop, float volume) {
+        if (!source) source = gameObject().AddComponent<engine::AudioSource>();
+        if (!source->clip) source->clip = engine::AudioClip::FromMono(name, samples);
+        source->loop = loop;
+        source->volume = volume;
+    };
+    ensure(m_bgm, "bgm", soundsynth::Music(), true, 0.45f);
+    ensure(m_dropSFX, "drop", soundsynth::Drop(), false, 0.8f);
+    ensure(m_merge, "merge", soundsynth::Merge(), false, 0.8f);
+}
+
+bool SoundManager::OptionOn(bool bgm) {
+    auto* users = UserDataManager::Instance();
+    if (!users) return true;
+    return bgm ? users->GetBGM() : users->GetSFX();
+}
+
+void SoundManager::LoadComplete() { ActiveBGM(); }
+
+void SoundManager::ActiveBGM() {
+    if (!m_bgm) return;
+    if (OptionOn(true)) {
+        if (!m_bgm->isPlaying()) m_bgm->Play();
+    } else {
+        m_bgm->Stop();
+    }
+}
+
+void SoundManager::ActiveDropSound() {
+    if (m_dropSFX && OptionOn(false)) m_dropSFX->Play();
+}
+
+void SoundManager::ActiveMergeSound() {
+    if (m_merge && OptionOn(false)) m_merge->Play();
+}
+
+static const bool kRegistered = engine::RegisterComponent<SoundManager>("SoundManager", [](auto& t) {
+    t.Field("m_bgm", &SoundManager::m_bgm).Field("m_dropSFX", &SoundManager::m_dropSFX).Field("m_merge", &SoundManager::m_merge);
+});
