@@ -1,0 +1,240 @@
+#include "engine/render/RenderSystem.hpp"
+
+#include <SDL_image.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderBackend.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace engine::render {
+
+namespace {
+RenderSystem* g_current = nullptr;
+
+SDL_Color ToSdl(Color32 c) {
+    return {c.r, c.g, c.b, c.a};
+}
+}  // namespace
+
+struct RenderSystem::Impl {
+    struct Pass {
+        IRenderPass* pass;
+        float depth;
+        uint32_t sequence;
+    };
+    // One step of the frame: a camera or a pass, in depth order.
+    struct Step {
+        float depth;
+        int kind;  // 0 camera, 1 pass
+        uint32_t sequence;
+        Camera* camera;
+        IRenderPass* pass;
+    };
+    std::vector<Pass> passes;
+    uint32_t passSequence = 0;
+    std::vector<Step> steps;
+    GeometrySink sink;
+    std::vector<uint32_t> visible;
+    QuadBatch batch;
+
+    void DrawCamera(Camera& camera, const RenderContext& ctx, RenderStats& stats);
+};
+
+RenderSystem::RenderSystem() : m_impl(std::make_unique<Impl>()) {
+    RegisterRenderComponents();
+    if (g_current) spdlog::warn("render: a second RenderSystem replaces the first as current");
+    g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_current == this) g_current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() {
+    return g_current;
+}
+
+void RenderSystem::AddPass(IRenderPass* pass, float depth) {
+    if (!pass) return;
+    RemovePass(pass);
+    m_impl->passes.push_back({pass, depth, m_impl->passSequence++});
+}
+
+void RenderSystem::RemovePass(IRenderPass* pass) {
+    std::erase_if(m_impl->passes, [pass](const Impl::Pass& p) { return p.pass == pass; });
+}
+
+void RenderSystem::ReleaseTextures() {
+    render::ReleaseTextures();
+}
+
+void RenderSystem::Render(const RenderContext& ctx) {
+    m_last = ctx;
+    m_stats = {};
+    if (!ctx.renderer || ctx.content.width <= 0 || ctx.content.height <= 0) return;
+    Impl& im = *m_impl;
+
+    im.sink.Clear();
+    for (Renderer* r : Renderer::activeRenderers()) {
+        try {
+            r->BuildGeometry(im.sink);
+        } catch (const std::exception& e) {
+            spdlog::error("render: '{}' failed to draw: {}", r->gameObject().name, e.what());
+        }
+    }
+
+    im.steps.clear();
+    uint32_t seq = 0;
+    for (Camera* c : Camera::allCameras()) im.steps.push_back({c->depth, 0, seq++, c, nullptr});
+    for (const auto& p : im.passes) im.steps.push_back({p.depth, 1, p.sequence, nullptr, p.pass});
+    std::sort(im.steps.begin(), im.steps.end(), [](const Impl::Step& a, const Impl::Step& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.sequence < b.sequence;
+    });
+
+    const SDL_Rect content{ctx.content.x, ctx.content.y, ctx.content.width, ctx.content.height};
+    for (const Impl::Step& step : im.steps) {
+        SDL_RenderSetViewport(ctx.renderer, &content);
+        SDL_RenderSetClipRect(ctx.renderer, nullptr);
+        if (step.camera) {
+            im.DrawCamera(*step.camera, ctx, m_stats);
+        } else {
+            try {
+                step.pass->Render(ctx);
+            } catch (const std::exception& e) {
+                spdlog::error("render: a pass threw: {}", e.what());
+            }
+        }
+    }
+    SDL_RenderSetViewport(ctx.renderer, &content);
+    SDL_RenderSetClipRect(ctx.renderer, nullptr);
+}
+
+void RenderSystem::Impl::DrawCamera(Camera& camera, const RenderContext& ctx, RenderStats& stats) {
+    const float W = static_cast<float>(ctx.content.width), H = static_cast<float>(ctx.content.height);
+    const Rect pr = camera.PixelRectFor(W, H);
+    // Whole pixels for the SDL viewport; the projection keeps the exact (fractional) rect.
+    const int x0 = std::clamp(static_cast<int>(std::lround(pr.x)), 0, ctx.content.width);
+    const int x1 = std::clamp(static_cast<int>(std::lround(pr.x + pr.width)), 0, ctx.content.width);
+    const int y0 = std::clamp(static_cast<int>(std::lround(pr.y)), 0, ctx.content.height);
+    const int y1 = std::clamp(static_cast<int>(std::lround(pr.y + pr.height)), 0, ctx.content.height);
+    if (x1 <= x0 || y1 <= y0 || pr.height <= 0 || camera.orthographicSize == 0) return;
+    const SDL_Rect viewport{ctx.content.x + x0, ctx.content.y + (ctx.content.height - y1), x1 - x0, y1 - y0};
+    SDL_Renderer* r = ctx.renderer;
+    SDL_RenderSetViewport(r, &viewport);
+    const SDL_Rect clip{0, 0, viewport.w, viewport.h};
+    SDL_RenderSetClipRect(r, &clip);
+    ++stats.cameras;
+
+    if (camera.clearFlags == CameraClearFlags::SolidColor) {
+        const Color32 bg = ToColor32(camera.backgroundColor);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(r, nullptr);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+    // World to viewport pixels: view = R^-1 (p - eye); x = ox + k view.x, y = oy - k view.y.
+    const Vector3 eye = camera.transform().position();
+    const Quaternion inv = camera.transform().rotation().Inverse();
+    const Vector3 ax = inv * Vector3{1, 0, 0}, ay = inv * Vector3{0, 1, 0}, az = inv * Vector3{0, 0, 1};
+    // Rows of R^-1: the view coordinates of world axis i are (ax.i, ay.i, az.i).
+    const Vector3 row0{ax.x, ay.x, az.x}, row1{ax.y, ay.y, az.y}, row2{ax.z, ay.z, az.z};
+    auto dot = [](Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const float k = pr.height / (2 * std::fabs(camera.orthographicSize));
+    const float ox = (pr.x - static_cast<float>(x0)) + pr.width * 0.5f;
+    const float oy = (static_cast<float>(y1) - (pr.y + pr.height)) + pr.height * 0.5f;
+    const float halfW = pr.width * 0.5f / k, halfH = pr.height * 0.5f / k;
+    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
+
+    const auto& items = sink.items();
+    visible.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const GeometryItem& it = items[i];
+        const Vector3 d = it.center - eye;
+        const Vector3 v{dot(row0, d), dot(row1, d), dot(row2, d)};
+        if ((it.layerBit & mask) == 0 || std::fabs(v.x) > halfW + it.radius ||
+            std::fabs(v.y) > halfH + it.radius || v.z + it.radius < camera.nearClipPlane ||
+            v.z - it.radius > camera.farClipPlane) {
+            ++stats.culled;
+            continue;
+        }
+        visible.push_back(i);
+    }
+    std::sort(visible.begin(), visible.end(), [&items](uint32_t a, uint32_t b) {
+        const GeometryItem &x = items[a], &y = items[b];
+        if (x.layer != y.layer) return x.layer < y.layer;
+        if (x.order != y.order) return x.order < y.order;
+        return x.sequence < y.sequence;
+    });
+
+    batch.Begin(r);
+    const auto& verts = sink.vertices();
+    for (uint32_t index : visible) {
+        const GeometryItem& it = items[index];
+        SDL_Texture* tex = nullptr;
+        if (it.sprite) {
+            tex = SpriteTexture(*it.sprite, r, it.quadWorldSize.x * k, it.quadWorldSize.y * k);
+            if (!tex) continue;
+        }
+        ++stats.items;
+        for (uint32_t q = it.firstVertex; q + 4 <= it.firstVertex + it.vertexCount; q += 4) {
+            SDL_Vertex quad[4];
+            for (int c = 0; c < 4; ++c) {
+                const WorldVertex& w = verts[q + static_cast<uint32_t>(c)];
+                const Vector3 dd = w.position - eye;
+                quad[c].position = {ox + k * dot(row0, dd), oy - k * dot(row1, dd)};
+                quad[c].color = ToSdl(w.color);
+                quad[c].tex_coord = {w.u, w.v};
+            }
+            batch.Add(tex, quad);
+        }
+    }
+    batch.Flush();
+    stats.quads += batch.quads();
+    stats.drawCalls += batch.drawCalls();
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) const {
+    SDL_Renderer* r = m_last.renderer;
+    if (!r || m_last.content.width <= 0 || m_last.content.height <= 0) {
+        spdlog::error("render: no frame drawn yet, no screenshot for {}", path);
+        return false;
+    }
+    const SDL_Rect rect{m_last.content.x, m_last.content.y, m_last.content.width, m_last.content.height};
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) {
+        spdlog::error("render: no {}x{} surface for a screenshot: {}", rect.w, rect.h, SDL_GetError());
+        return false;
+    }
+    // ReadPixels counts from the viewport: read with the whole output as viewport.
+    SDL_Rect saved;
+    SDL_RenderGetViewport(r, &saved);
+    SDL_RenderSetViewport(r, nullptr);
+    const bool read = SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+    SDL_RenderSetViewport(r, &saved);
+    bool ok = false;
+    if (!read)
+        spdlog::error("render: could not read the frame for {}: {}", path, SDL_GetError());
+    else if (IMG_SavePNG(shot, path.c_str()) != 0)
+        spdlog::error("render: could not write the screenshot {}: {}", path, IMG_GetError());
+    else
+        ok = true;
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+bool SaveScreenshot(const std::string& path) {
+    if (!RenderSystem::Current()) {
+        spdlog::error("render: no render system, no screenshot for {}", path);
+        return false;
+    }
+    return RenderSystem::Current()->SaveScreenshot(path);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,98 @@
+// The frame's drawing: world cameras first, then extra passes (the interface toolkit's), into the
+// game's view inside the SDL renderer's output.
+//
+// Wiring, in the program (the driver clears and presents; this draws in between):
+//     engine::render::RenderSystem renderSystem;
+//     driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) {
+//         renderSystem.Render({r, {c.x, c.y, c.w, c.h}});
+//     });
+//     ...
+//     renderSystem.ReleaseTextures();  // before the driver destroys its renderer
+//
+// Each Render:
+// 1. Every active renderer (sprite, line, particles) puts out its world geometry once.
+// 2. Cameras and passes run in order of depth (a camera before a pass of equal depth; passes added
+//    without a depth run after every camera). A camera clears its rect to its background colour
+//    (clearFlags SolidColor) and draws what it sees, sorted by sorting layer, sortingOrder, then
+//    creation order, in as few SDL_RenderGeometry calls as the textures allow.
+// 3. The renderer is left with the view (content rect) as its viewport, for the driver to present.
+// A frame that changes nothing allocates nothing. Only one RenderSystem exists at a time.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderTypes.hpp"
+
+struct SDL_Renderer;
+
+namespace engine::render {
+
+struct RenderContext {
+    SDL_Renderer* renderer = nullptr;
+    RectInt content;  // the game's view inside the renderer's output, output pixels, top left origin
+};
+
+// Something drawn after (or between) the world cameras, e.g. screen-space interface.
+class IRenderPass {
+public:
+    virtual ~IRenderPass() = default;
+    // The renderer's viewport is the content rect on entry; restore it if changed.
+    virtual void Render(const RenderContext& context) = 0;
+};
+
+struct RenderStats {
+    int cameras = 0;  // cameras drawn
+    int items = 0;    // renderer items drawn, summed over cameras
+    int culled = 0;   // items outside a camera's view or mask
+    int quads = 0;
+    int drawCalls = 0;
+};
+
+class RenderSystem {
+public:
+    RenderSystem();
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    static RenderSystem* Current();
+
+    void Render(const RenderContext& context);
+
+    static constexpr float kAfterCameras = std::numeric_limits<float>::infinity();
+    // The pass must outlive its registration. Passes of equal depth run in the order added.
+    void AddPass(IRenderPass* pass, float depth = kAfterCameras);
+    void RemovePass(IRenderPass* pass);
+
+    // The content rect of the last frame as a PNG; false (and a log line) on failure. Headless, any
+    // time after a frame; on a window, from a pass (before the driver presents).
+    bool SaveScreenshot(const std::string& path) const;
+
+    const RenderStats& stats() const { return m_stats; }
+    const RenderContext& lastContext() const { return m_last; }
+
+    // Destroys every sprite texture; call before the SDL renderer is destroyed.
+    void ReleaseTextures();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    RenderContext m_last;
+    RenderStats m_stats;
+};
+
+// The current RenderSystem's screenshot (false when there is none).
+bool SaveScreenshot(const std::string& path);
+
+// Live textures made for sprites (leak checks), and releasing them all.
+int LiveTextureCount();
+void ReleaseTextures();
+
+// Registers Camera, SpriteRenderer, LineRenderer, ParticleSystem, Animation and AnimatorReceiver
+// with the template registry (once; RenderSystem's constructor calls it too).
+void RegisterRenderComponents();
+
+}  // namespace engine::render
