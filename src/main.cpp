@@ -9,6 +9,7 @@
 #include "app/GameManager.hpp"
 #include "engine/assets.hpp"
 #include "engine/audio/Audio.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/runtime.hpp"
 #include "engine/template.hpp"
 #include "platform/Log.hpp"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     bool headless = false;
     long frames = 0;
     std::string logLevel = "info";
+    std::string screenshotPath;
+    long screenshotFrame = 120;
     platform::PathOverrides overrides;
     cli.add_flag("--headless", headless, "Run without a window (frames are stepped as fast as possible)");
     cli.add_option("--frames", frames, "Stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
@@ -39,6 +42,9 @@ int main(int argc, char** argv) {
     cli.add_option("--cache-dir", overrides.cache, "Folder for rasterised art");
     cli.add_option("--asset-dir", overrides.assets, "Folder of the game's assets");
     cli.add_option("--log-level", logLevel, "trace, debug, info, warn, error, critical or off");
+    cli.add_option("--screenshot", screenshotPath, "Save a PNG of the game view after --screenshot-frame frames");
+    cli.add_option("--screenshot-frame", screenshotFrame, "Frame after which --screenshot is taken (default 120)")
+        ->check(CLI::PositiveNumber);
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
 
@@ -46,6 +52,9 @@ int main(int argc, char** argv) {
         headless = true;
         std::printf("No display found: running headless.\n");
     }
+
+    // Headless runs are silent: no sound device is opened (or complained about).
+    if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     platform::AppPaths paths = platform::ResolveAppPaths(overrides);
     const bool stateOk = platform::EnsureWritableDirectory(paths.state);
@@ -87,6 +96,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         driver.SetClearColor(engine::Color::FromHex("#fff4d6"));
+        engine::render::RenderSystem renderSystem;
+        driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) { renderSystem.Render({r, {c.x, c.y, c.w, c.h}}); });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
         runtime.AddRenderHook([&] { driver.Present(); });
@@ -104,6 +115,12 @@ int main(int argc, char** argv) {
         while (!runtime.QuitRequested()) {
             runtime.Tick(driver.NextFrameDelta());
             ++frame;
+            if (!screenshotPath.empty() && frame == screenshotFrame) {
+                if (renderSystem.SaveScreenshot(screenshotPath))
+                    spdlog::info("screenshot saved to {}", screenshotPath);
+                else
+                    exitCode = 3;
+            }
             if (frames > 0 && frame >= frames) break;
             if (headless && frames == 0) {
                 auto* gm = GameManager::Instance();
@@ -119,6 +136,7 @@ int main(int argc, char** argv) {
         spdlog::info("stopping after {} frames", frame);
         runtime.Shutdown();
         engine::Audio::Close();
+        renderSystem.ReleaseTextures();
         driver.Close();
     }
     prefs->Flush();
