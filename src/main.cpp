@@ -10,6 +10,7 @@
 #include "engine/assets.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/ui/ui_render.hpp"
 #include "engine/runtime.hpp"
 #include "engine/template.hpp"
 #include "platform/Log.hpp"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
         }
         driver.SetClearColor(engine::Color::FromHex("#fff4d6"));
         engine::render::RenderSystem renderSystem;
+        engine::ui::UIRenderPass uiPass;  // the interface, drawn after every camera
+        renderSystem.AddPass(&uiPass);
         driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) { renderSystem.Render({r, {c.x, c.y, c.w, c.h}}); });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
         runtime.Shutdown();
         engine::Audio::Close();
         renderSystem.ReleaseTextures();
+        uiPass.ReleaseTextures();
         driver.Close();
     }
     prefs->Flush();

@@ -1,5 +1,7 @@
 #include "player/UserData.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include "app/VariableManager.hpp"
 #include "player/RecordJson.hpp"
 
@@ -18,65 +20,18 @@ void UserData::AfterLoad() {
         InAppReview = vars->InAppReview;
         GameEndReview = vars->GameEndReview;
     }
+    // The two lists share positions; a record where they disagree (hand-edited, or damaged in a way
+    // that still parses) gets unknown days (−1) rather than losing scores.
+    if (DateList.size() != ScoreList.size()) {
+        spdlog::warn("UserData: {} scores but {} days; days evened up", ScoreList.size(), DateList.size());
+        DateList.resize(ScoreList.size(), -1);
+    }
 }
 
 nlohmann::ordered_json UserData::ToJson() const {
-    using namespace recordjson;
-    nlohmann::ordered_json j;
-    j["Mode"] = Num(Mode);
-    j["InAppReview"] = InAppReview;
-    j["GameEndReview"] = GameEndReview;
-    j["FruitRefillCount"] = FruitRefillCount;
-    j["UserName"] = Text(UserName);
-    j["ContryCode"] = Text(ContryCode);
-    j["Review"] = Review;
-    j["CumulativeScore"] = CumulativeScore;
-    j["CumulativeGameSet"] = CumulativeGameSet;
-    j["CumulativeGoldCount"] = CumulativeGoldCount;
-    j["CumulativeWatermelonCount"] = CumulativeWatermelonCount;
-    j["TotalScoreRank"] = TotalScoreRank;
-    j["TotalScore"] = TotalScore;
-    j["TotalWatermelonRank"] = TotalWatermelonRank;
-    j["TotalWatermelonCount"] = TotalWatermelonCount;
-    j["WeeklyRankResetTime"] = WeeklyRankResetTime;
-    j["WeeklyWorldRank"] = WeeklyWorldRank;
-    j["WeeklyNationalRank"] = WeeklyNationalRank;
-    j["WeeklyMyBestScore"] = WeeklyMyBestScore;
-    j["DailyRankResetTime"] = DailyRankResetTime;
-    j["DailyWorldRank"] = DailyWorldRank;
-    j["DailyNationalRank"] = DailyNationalRank;
-    j["DailyMyBestScore"] = DailyMyBestScore;
-    j["ScoreList"] = ScoreList;
-    j["DateList"] = DateList;
-    return j;
+    return recordjson::WriteFields(*this);
 }
 
 void UserData::FromJson(const nlohmann::json& j) {
-    using recordjson::Read;
-    if (!j.is_object()) throw std::invalid_argument("UserData must be a JSON object");
-    Read(j, "Mode", Mode);
-    Read(j, "InAppReview", InAppReview);
-    Read(j, "GameEndReview", GameEndReview);
-    Read(j, "FruitRefillCount", FruitRefillCount);
-    Read(j, "UserName", UserName);
-    Read(j, "ContryCode", ContryCode);
-    Read(j, "Review", Review);
-    Read(j, "CumulativeScore", CumulativeScore);
-    Read(j, "CumulativeGameSet", CumulativeGameSet);
-    Read(j, "CumulativeGoldCount", CumulativeGoldCount);
-    Read(j, "CumulativeWatermelonCount", CumulativeWatermelonCount);
-    Read(j, "TotalScoreRank", TotalScoreRank);
-    Read(j, "TotalScore", TotalScore);
-    Read(j, "TotalWatermelonRank", TotalWatermelonRank);
-    Read(j, "TotalWatermelonCount", TotalWatermelonCount);
-    Read(j, "WeeklyRankResetTime", WeeklyRankResetTime);
-    Read(j, "WeeklyWorldRank", WeeklyWorldRank);
-    Read(j, "WeeklyNationalRank", WeeklyNationalRank);
-    Read(j, "WeeklyMyBestScore", WeeklyMyBestScore);
-    Read(j, "DailyRankResetTime", DailyRankResetTime);
-    Read(j, "DailyWorldRank", DailyWorldRank);
-    Read(j, "DailyNationalRank", DailyNationalRank);
-    Read(j, "DailyMyBestScore", DailyMyBestScore);
-    Read(j, "ScoreList", ScoreList);
-    Read(j, "DateList", DateList);
+    recordjson::ReadFields(j, *this, "UserData");
 }

@@ -1,4 +1,8 @@
 // The player's profile, scores and ranks (an important record: written on the fast cadence).
+//
+// Ranks of −1 mean "no rank yet"; the best scores are −1 after a reset. ScoreList holds the final
+// score of every finished game, highest first, and DateList the day number of each at the same
+// position; the two grow together without limit.
 #pragma once
 
 #include <cstdint>
@@ -42,4 +46,33 @@ public:
     std::string TypeName() const override { return "UserData"; }
     nlohmann::ordered_json ToJson() const override;
     void FromJson(const nlohmann::json& j) override;
+
+    template <class Self, class F>
+    static void Fields(Self& s, F&& visit) {
+        visit("Mode", s.Mode);
+        visit("InAppReview", s.InAppReview);
+        visit("GameEndReview", s.GameEndReview);
+        visit("FruitRefillCount", s.FruitRefillCount);
+        visit("UserName", s.UserName);
+        visit("ContryCode", s.ContryCode);
+        visit("Review", s.Review);
+        visit("CumulativeScore", s.CumulativeScore);
+        visit("CumulativeGameSet", s.CumulativeGameSet);
+        visit("CumulativeGoldCount", s.CumulativeGoldCount);
+        visit("CumulativeWatermelonCount", s.CumulativeWatermelonCount);
+        visit("TotalScoreRank", s.TotalScoreRank);
+        visit("TotalScore", s.TotalScore);
+        visit("TotalWatermelonRank", s.TotalWatermelonRank);
+        visit("TotalWatermelonCount", s.TotalWatermelonCount);
+        visit("WeeklyRankResetTime", s.WeeklyRankResetTime);
+        visit("WeeklyWorldRank", s.WeeklyWorldRank);
+        visit("WeeklyNationalRank", s.WeeklyNationalRank);
+        visit("WeeklyMyBestScore", s.WeeklyMyBestScore);
+        visit("DailyRankResetTime", s.DailyRankResetTime);
+        visit("DailyWorldRank", s.DailyWorldRank);
+        visit("DailyNationalRank", s.DailyNationalRank);
+        visit("DailyMyBestScore", s.DailyMyBestScore);
+        visit("ScoreList", s.ScoreList);
+        visit("DateList", s.DateList);
+    }
 };

@@ -1,0 +1,104 @@
+// Pieces both physics worlds share. Engine-internal: game code includes the public physics headers.
+//
+// - WorldSlots: the worlds of one Runtime, made on first use and freed when that Runtime dies (the
+//   slot rides on a frame-start hook, whose storage the Runtime frees last). Worlds never remove
+//   themselves from the Runtime's steppers, so nothing changes that list while it is walked.
+// - Poses: a Transform's world position, rotation and scale in one walk up the parents, and the
+//   inverse write.
+// - SendToComponents: calls a hook on every enabled component of an object, tolerating receivers
+//   that add, disable or destroy components (and objects) while the walk goes on.
+#pragma once
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/runtime.hpp"
+
+namespace engine::detail {
+
+struct WorldSlots {
+    std::unique_ptr<IFixedStepper> world3D;
+    std::unique_ptr<IFixedStepper> world2D;
+};
+// The slots of `runtime`, or none while it has no physics yet.
+WorldSlots* FindWorldSlots(const Runtime& runtime);
+WorldSlots& WorldSlotsOf(Runtime& runtime);
+
+struct Pose {
+    Vector3 position{};
+    Quaternion rotation{};
+    Vector3 scale{1, 1, 1};
+};
+
+inline Pose WorldPoseOf(const Transform& t) {
+    Pose a{t.localPosition, t.localRotation, t.localScale};
+    for (Transform* p = t.parent(); p; p = p->parent()) {
+        a.position = p->localPosition + p->localRotation * Vector3::Scale(p->localScale, a.position);
+        a.rotation = p->localRotation * a.rotation;
+        a.scale = Vector3::Scale(p->localScale, a.scale);
+    }
+    return a;
+}
+
+// Sets a world position and rotation, leaving the local scale alone.
+void SetWorldPose(Transform& t, Vector3 position, Quaternion rotation);
+
+inline Quaternion Normalized(Quaternion q) {
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(n > 1e-12f)) return Quaternion::identity();
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+// The rotation's twist about world z, in radians (-pi, pi]: the 2D angle of a 3D rotation.
+inline float TwistAngleZ(Quaternion q) {
+    return 2.0f * std::atan2(q.z, q.w);
+}
+inline Quaternion RotationZ(float radians) {
+    return {0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f)};
+}
+
+inline float MaxAbs(float a, float b) {
+    return std::fmax(std::fabs(a), std::fabs(b));
+}
+inline bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+template <class Fn>
+void Guard(const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        spdlog::error("{} threw: {}", what, e.what());
+    } catch (...) {
+        spdlog::error("{} threw an unknown exception", what);
+    }
+}
+
+// Calls fn(component) on every enabled component of `go` as it was when the call began.
+template <class Fn>
+void SendToComponents(GameObject& go, const char* what, Fn&& fn) {
+    constexpr size_t kInline = 12;
+    Ref<Component> inlineRefs[kInline];
+    std::vector<Ref<Component>> more;
+    size_t n = 0;
+    for (const auto& c : go.components()) {
+        if (n < kInline)
+            inlineRefs[n++] = Ref<Component>(c.get());
+        else
+            more.emplace_back(c.get());
+    }
+    auto call = [&](const Ref<Component>& r) {
+        if (Component* c = r.Get())
+            if (c->isActiveAndEnabled()) Guard(what, [&] { fn(*c); });
+    };
+    for (size_t i = 0; i < n; ++i) call(inlineRefs[i]);
+    for (const auto& r : more) call(r);
+}
+
+}  // namespace engine::detail

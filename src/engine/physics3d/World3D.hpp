@@ -1,0 +1,207 @@
+// The Bullet world behind Rigidbody, Collider and Physics. Engine-internal: only the physics3d .cpp
+// files include this header (it is the one place Bullet's headers are seen).
+//
+// Shape of the world:
+// - Every Rigidbody is a btRigidBody. Its non-trigger colliders are its shape: the collider's own
+//   shape when there is one collider sitting at the body's origin, else a compound of them.
+// - A static collider, and every trigger (static or riding on a body), is a btCollisionObject of its
+//   own. Triggers never respond to contacts; static objects are kept asleep so that resting bodies
+//   cost nothing against them.
+// - Each fixed step: read the Transforms (teleports, kinematic targets, changed settings and shapes),
+//   run Physics::kSubsteps Bullet steps (kinematic bodies move a fraction of the way in each), apply
+//   drag, write the Transforms back, turn the persistent manifolds into touching pairs, deliver.
+// - Touching pairs have hysteresis: a pair begins when a contact point reaches the surface and ends
+//   only after several steps without any point, and never while both sides are asleep or static.
+//   Bullet's manifolds otherwise drop and regain points between steps, which read as fresh touches.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/PhysicsInternal.hpp"
+#include "engine/physics3d/Physics.hpp"
+
+namespace engine::detail {
+
+struct BodyState3D;
+class World3D;
+
+// How contact points become touching pairs (see above). Process-wide; the benchmark turns the
+// hysteresis off to count what a plain diff of the manifolds would report.
+struct ContactHysteresis {
+    float touchDistance = 0.005f;  // a point this close starts a touch
+    bool anyPointKeeps = true;     // any manifold point keeps a touch going (else only touching ones)
+    int endSteps = 3;              // steps without a keeping point before the touch ends
+    bool restingKeeps = true;      // a pair whose sides both rest never ends
+};
+ContactHysteresis& ContactTuning();
+
+struct ColliderState3D {
+    World3D* world = nullptr;
+    uint32_t id = 0;
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    BodyState3D* body = nullptr;  // the body it rides on; none: static
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and every trigger
+    btTransform local =
+        btTransform::getIdentity();  // shape pose in the body's frame (own object: in the collider's)
+    // What the shape was built from, to notice changes.
+    btScalar radius = 0;
+    btVector3 halfExtents{0, 0, 0};
+    Vector3 builtScale{1, 1, 1};
+    Vector3 center{};
+    bool trigger = false;
+    float friction = 0, bounciness = 0;
+    int layer = 0;
+    bool onBodyObject = false;  // sits on the body's own object (no relative pose to track)
+    Pose pose;                  // world pose read this step (own objects)
+};
+
+struct BodyState3D {
+    World3D* world = nullptr;
+    Rigidbody* rb = nullptr;
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderState3D*> parts;     // non-trigger colliders, in compound child order
+    std::vector<ColliderState3D*> triggers;  // trigger colliders riding on the body
+    bool inWorld = false;
+    // Settings as applied.
+    float mass = 1;
+    bool kinematic = false;
+    bool useGravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Per step.
+    Pose pose;  // the Transform's, read at the start of the step
+    btTransform written =
+        btTransform::getIdentity();  // the pose last written to (or read from) the Transform
+    btVector3 frozenPosition{0, 0, 0};
+    btVector3 savedLinear{0, 0, 0}, savedAngular{0, 0, 0};  // velocity kept while kinematic
+    btVector3 force{0, 0, 0};                               // continuous force for the next step
+    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};      // velocity at the start of the step
+    btTransform moveFrom = btTransform::getIdentity(), moveTo = btTransform::getIdentity();
+    bool awakeAtStart = false;
+};
+
+class World3D final : public IFixedStepper {
+public:
+    // The current Runtime's world; Find answers none while it has none.
+    static World3D* Find();
+    static World3D& Get();
+
+    explicit World3D(Runtime& runtime);
+    ~World3D() override;
+
+    void FixedStep(float dt) override;
+
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+
+    // Component access (the component has a state in this world).
+    Vector3 Velocity(const BodyState3D& st) const;
+    void SetVelocity(BodyState3D& st, Vector3 v);
+    Vector3 AngularVelocity(const BodyState3D& st) const;  // radians per second
+    void SetAngularVelocity(BodyState3D& st, Vector3 w);
+    void AddForce(BodyState3D& st, Vector3 force, ForceMode mode);
+    void Sleep(BodyState3D& st);
+    void WakeUp(BodyState3D& st);
+    bool IsSleeping(const BodyState3D& st) const;
+
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit);
+    void SetIgnoreLayerCollision(int a, int b, bool ignore);
+    bool IgnoresLayerCollision(int a, int b) const;
+    bool LayersCollide(int a, int b) const;
+    bool queriesHitTriggers = true;
+    PhysicsStats Stats() const;
+
+    // Owner lookup for Bullet objects.
+    ColliderState3D* ColliderOf(const btCollisionObject* object, int childIndex) const;
+
+private:
+    struct PairState {
+        ColliderState3D* a = nullptr;  // lower id
+        ColliderState3D* b = nullptr;
+        bool trigger = false;
+        bool active = false;     // begun (a begin or enter was recorded)
+        bool announced = false;  // the trigger enter was delivered
+        int missing = 0;
+        uint64_t seenStep = 0;
+        uint64_t touchStep = 0;  // last step with a point at the surface
+        btVector3 point{0, 0, 0};
+        btVector3 normalOnB{0, 0, 1};  // from b towards a
+    };
+    enum class EventKind : uint8_t { Begin, Enter, Exit };
+    struct Event {
+        EventKind kind;
+        uint32_t idA, idB;
+        Ref<Collider> a, b;
+        Vector3 point, normal;  // normal from b towards a
+        Vector3 velocityA, velocityB;
+    };
+
+    static uint64_t PairKey(uint32_t x, uint32_t y) {
+        return x < y ? (uint64_t(x) << 32) | y : (uint64_t(y) << 32) | x;
+    }
+    BodyState3D* BodyFor(Collider& collider) const;
+    void Attach(ColliderState3D& cs, BodyState3D* body);
+    void Detach(ColliderState3D& cs);
+    void MakeOwnObject(ColliderState3D& cs);
+    void ReattachBelow(GameObject& root);
+    void RebuildShape(BodyState3D& st);
+    void ApplyMass(BodyState3D& st);
+    void ApplyGravity(BodyState3D& st);
+    void SetKinematic(BodyState3D& st, bool kinematic);
+    void ApplyFactors(BodyState3D& st);
+    void AddToWorld(BodyState3D& st);
+    void RemoveFromWorld(BodyState3D& st);
+    // Shape changes found by UpdateShape.
+    enum ShapeChange : uint8_t { kShapeSame = 0, kShapeResized = 1, kShapeReplaced = 2, kShapeMoved = 4 };
+    uint8_t UpdateShape(ColliderState3D& cs, const Pose& pose);
+    btTransform LocalFor(const ColliderState3D& cs, const Pose& pose) const;
+    void EndPairsOf(ColliderState3D& cs, std::vector<std::pair<Ref<Collider>, uint32_t>>* announcedOthers);
+    void SyncBodies();
+    void SyncColliders();
+    void FinishStep(float dt);
+    void ScanContacts();
+    void RecordBegin(PairState& p);
+    void Deliver();
+    bool Live(const Ref<Collider>& c, uint32_t id) const;
+    bool SideAwake(const ColliderState3D& cs) const;
+    Vector3 PointVelocity(const ColliderState3D& cs, const btVector3& point) const;
+    void SendCollision(ColliderState3D& self, ColliderState3D& other, const Event& e, bool selfIsA);
+    void SendTrigger(Collider& self, Collider& other, bool enter);
+    void WakeAround(const btVector3& lo, const btVector3& hi);
+    void RefilterAll();
+
+    Runtime& m_runtime;
+    std::unique_ptr<btDefaultCollisionConfiguration> m_config;
+    std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    std::unique_ptr<btDbvtBroadphase> m_broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+    std::unique_ptr<btOverlapFilterCallback> m_filter;
+    btEmptyShape m_emptyShape;
+
+    std::vector<std::unique_ptr<BodyState3D>> m_bodies;
+    std::vector<std::unique_ptr<ColliderState3D>> m_colliders;
+    std::vector<BodyState3D*> m_movers;  // kinematic bodies moving this step
+    std::vector<BodyState3D*> m_forced;  // bodies with a continuous force this step
+    std::unordered_map<uint64_t, PairState> m_pairs;
+    std::vector<Event> m_events;
+    uint32_t m_ignore[LayerMask::kLayerCount] = {};  // bit b of row a: layers a and b ignore each other
+    bool m_anyIgnored = false;
+    uint32_t m_nextId = 1;
+    uint64_t m_step = 0;
+    Vector3 m_gravity{0, 0, 0};
+    bool m_gravityKnown = false;
+    PhysicsStats m_counts;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,78 @@
+// Seams from the player data to the parts that show or follow it but are built elsewhere: the status
+// bar, the shop, skin and rank pages, the lobby colours, the skin art, the leaderboard cache, the
+// notifications, the reward fly-in effects and the race event.
+//
+// Rules:
+// - Every hook is empty until its owner installs it (UserDataManager::Instance()->Hooks.X = ...),
+//   and is called only when set: no data operation depends on a hook being there.
+// - A hook runs after the data has changed, so it reads the new values through UserDataManager.
+// - Owners that can be destroyed before the managers (screens, popups) capture an engine::Ref to
+//   themselves and test it, or reset the hook when they go away. The hooks die with the manager.
+// - Hooks must not throw; they run inside data operations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/GameTypes.hpp"
+#include "app/SceneSingleton.hpp"
+#include "content/LookTypes.hpp"
+#include "engine/math.hpp"
+#include "player/UserEventRaceData.hpp"
+
+// One coin effect of a reward: the pooled effect of type EffectType (Resource_SpreadFly = 2) taken
+// in the interface effect layer, played with the four parameters {Start, Target, Range, Coins}.
+struct CoinFly {
+    static constexpr int32_t kResource_SpreadFly = 2;  // the EffectType value
+
+    int32_t EffectType = kResource_SpreadFly;
+    engine::Vector3 Start{};
+    engine::Vector3 Target{};  // the status bar's coin counter (UIController_Status.m_moneyTarget)
+    engine::Vector2 Range{0.5f, 1.5f};
+    int32_t Coins = 0;  // this effect's share
+};
+
+struct PlayerHooks {
+    // ---- the status bar (UIController_Status) ----
+    std::function<void()> SetGoldCount;   // gold was added or spent
+    std::function<void()> SetHeartCount;  // hearts changed
+    // World positions of MoneyTarget and ProfileTarget; none while no status bar is shown.
+    std::function<std::optional<engine::Vector3>()> MoneyTarget;
+    std::function<std::optional<engine::Vector3>()> ProfileTarget;
+
+    // ---- pages and managers ----
+    std::function<void()> ShopRefreshItem;  // UIShop.RefreshItem: granted items landed
+    std::function<void()> SkinSetSkin;      // UISkin.SetSkin: owned or selected skin changed
+    std::function<void()> RankSetContent;   // UIRank.SetContent: a rank period was reset
+    std::function<void()> LobbySetUIColor;  // UILobbyPageController.SetUIColor: background changed
+    std::function<void(SkinType)> OnLoadSpriteAndTemplate;  // SkinManager: the selected skin changed
+    // LeaderboardManager.ResetRankInfo with the PeriodType value: Monthly = 0 (the weekly boards),
+    // Weekly = 1 (the daily boards).
+    std::function<void(int32_t periodType)> ResetRankInfo;
+    std::function<void()> CancelAllNotification;  // NotificationManager: notifications were switched off
+
+    // ---- reward effects (EffectManager) ----
+    // Plays one coin effect and sets its EndCallback to `onEnd`; answers the id that the effect's
+    // EndCallbackParameters will carry at index 0 (the effect object's instance id), or none when no
+    // effect could be made. The effect calls `onEnd` once, when it arrives at the counter (or is
+    // returned early by its own ReturnEffect). It must not call it from inside PlayCoinFly itself;
+    // if it does, the coins are credited at once all the same. An effect dropped without its
+    // callback (the pool's Clear) loses nothing: its coins stay pending until the next lobby entry.
+    std::function<std::optional<int32_t>(const CoinFly& fly, std::function<void(const Parameters&)> onEnd)>
+        PlayCoinFly;
+    // One Resource_ItemFly effect of `itemType` from `start` to `target` (decoration only).
+    std::function<void(ItemType itemType, engine::Vector3 start, engine::Vector3 target)> PlayItemFly;
+
+    // ---- the race event (EventManager) ----
+    std::function<void()> CheckEventRace;  // EventManager.CheckEvent_Race: opponents up to date
+    // After SetEventRace stored a new phase and marked the record: the race side draws the opponents
+    // on Running (through EditEventRaceData), refreshes its popup on End and sends its design events.
+    std::function<void(EventRaceState)> EventRacePhaseChanged;
+};
+
+// Calls `hook` with `args` when it is set.
+template <class Hook, class... Args>
+void CallHook(const Hook& hook, Args&&... args) {
+    if (hook) hook(std::forward<Args>(args)...);
+}
