@@ -5,9 +5,40 @@
 // so a rewarded offer simply does not pay.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/SceneSingleton.hpp"
+#include "engine/render/RenderTypes.hpp"
+
+// Tells its listeners whether an advert of one kind is ready. Listeners are keyed by their owner's
+// instance id, so adding again replaces instead of doubling; a listener may remove itself (or others)
+// while it is being told.
+class ReadyAds {
+public:
+    using Listener = std::function<void(bool ready)>;
+    void AddListener(int32_t key, Listener listener) {
+        RemoveListener(key);
+        m_listeners.emplace_back(key, std::make_shared<Listener>(std::move(listener)));
+    }
+    void RemoveListener(int32_t key) {
+        std::erase_if(m_listeners, [key](const auto& entry) { return entry.first == key; });
+    }
+    void Invoke(bool ready) {
+        const auto snapshot = m_listeners;
+        for (const auto& [key, listener] : snapshot)
+            if (std::any_of(m_listeners.begin(), m_listeners.end(), [&](const auto& e) { return e.second == listener; }))
+                (*listener)(ready);
+    }
+    size_t listenerCount() const { return m_listeners.size(); }
+
+private:
+    std::vector<std::pair<int32_t, std::shared_ptr<Listener>>> m_listeners;
+};
 
 class AdManager : public SceneSingleton<AdManager> {
 public:
@@ -21,6 +52,10 @@ public:
     void ShowBanner(bool show) { m_showBanner = show; }
     void ShowMREC(bool show) { m_showMREC = show; }
     bool IsShowBanner() const { return false; }
+    // The banner's rectangle as the SDK lays it out, and the SDK's adaptive height for a banner as
+    // wide as that layout (none until the banner provider arrives).
+    engine::Rect GetBannerLayout() const { return {}; }
+    float GetAdaptiveBannerHeight() const { return 0; }
     bool IsShowMREC() const { return false; }
     bool IsInterstitialReady() const { return false; }
     bool IsRewardedAdReady() const { return false; }
@@ -31,7 +66,8 @@ public:
     static void SetSdkStarter(SdkStarter starter);
 
     float m_interstitialTime = 0;  // scene setting
-    bool ReadyRewardedAdVideo = false;
+    ReadyAds ReadyRewardedAd;           // readiness of the rewarded advert; other parts listen
+    bool ReadyRewardedAdVideo = false;  // the last value sent on ReadyRewardedAd
 
 private:
     engine::Routine ReportStarted(std::function<void(bool)> finish);

@@ -342,6 +342,10 @@ void GameManager::CheckUpdateReward() {
 }
 
 void GameManager::Home() {
+    if (auto* users = UserDataManager::Instance()) {
+        CallHook(users->Hooks.CheckEventRace);  // the race catches up first
+        users->SyncDelayedGold();               // coins still on their way are credited now
+    }
     GameStep = ::GameStep::Main;
     if (auto* ui = UIManager::Instance()) ui->SetUI(::GameStep::Main);
     spdlog::info("GameManager Home");

@@ -28,8 +28,10 @@ void TableLanguage::Clear() {
 
 bool TableLanguage::ReadWorkbook(const nlohmann::json& book, const std::string& where, std::string* error) {
     Clear();
-    for (auto [sheet, rows] :
-         {std::pair{"UI", &UI}, std::pair{"Tutorial", &Tutorial}, std::pair{"Noti", &Noti}}) {
+    for (auto entry : {std::pair{"UI", &UI}, std::pair{"Tutorial", &Tutorial}, std::pair{"Noti", &Noti}}) {
+        // Named copies, not structured bindings: some compilers cannot capture those in a lambda.
+        const char* sheet = entry.first;
+        auto* rows = entry.second;
         const bool ok = table::ReadSheet(
             book, where, sheet,
             [&](TableRow& row) {

@@ -43,7 +43,10 @@ void TablePrice::Clear() {
 
 bool TablePrice::ReadWorkbook(const nlohmann::json& book, const std::string& where, std::string* error) {
     Clear();
-    for (auto [sheet, rows] : {std::pair{"Item", &Item}, std::pair{"Skin", &Skin}, std::pair{"BG", &BG}}) {
+    for (auto entry : {std::pair{"Item", &Item}, std::pair{"Skin", &Skin}, std::pair{"BG", &BG}}) {
+        // Named copies, not structured bindings: some compilers cannot capture those in a lambda.
+        const char* sheet = entry.first;
+        auto* rows = entry.second;
         const bool ok = table::ReadSheet(
             book, where, sheet,
             [&](TableRow& row) {

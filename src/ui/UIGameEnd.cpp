@@ -1,0 +1,3 @@
+#include "ui/UIGameEnd.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<UIGameEnd>("UIGameEnd");

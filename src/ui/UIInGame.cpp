@@ -1,0 +1,3 @@
+#include "ui/UIInGame.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<UIInGame>("UIInGame");

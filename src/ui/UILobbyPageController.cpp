@@ -1,0 +1,3 @@
+#include "ui/UILobbyPageController.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<UILobbyPageController>("UILobbyPageController");

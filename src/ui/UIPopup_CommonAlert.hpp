@@ -1,0 +1,40 @@
+// The generic alert: one panel per AlertType, each with its own localised message and close buttons.
+//
+// Opened with parameters[0] = the AlertType (an int is accepted too). Entering hides every panel and
+// shows only the one of that type; a type without a panel shows none and is logged. The alert closes
+// when one of its close buttons is tapped, and by itself 30 seconds of real time after it opened.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui/UIPopup.hpp"
+
+namespace engine::ui {
+class Button;
+}
+
+enum class AlertType : int32_t { InternetConnection = 0, NotEnoughGold = 1 };
+
+VDD_ENUM_NAMES(AlertType, {{"InternetConnection", AlertType::InternetConnection},
+                           {"NotEnoughGold", AlertType::NotEnoughGold}});
+
+class UIPopup_CommonAlert : public UIPopup<UIPopup_CommonAlert> {
+public:
+    static constexpr float kMaxTime = 30;
+
+    void OnEnter(const Parameters& parameters) override;
+    void SetType(AlertType alertType);
+    void OnClick_Close() { Close(); }
+
+    void Awake() override;
+    void Update() override;
+
+    std::vector<engine::Ref<engine::GameObject>> m_alertObjects;  // indexed by AlertType
+    std::vector<engine::Ref<engine::ui::Button>> m_closeButtons;  // every panel's close buttons
+
+    float time() const { return m_time; }
+
+private:
+    float m_time = 0;
+};
