@@ -16,6 +16,7 @@
 #include "platform/Log.hpp"
 #include "platform/Services.hpp"
 #include "platform/desktop/SdlDriver.hpp"
+#include "stage/Sandbox.hpp"
 
 namespace {
 
@@ -30,12 +31,14 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     CLI::App cli{"Vexa Dorrin Dorrin: drop fruits, merge them, grow a watermelon."};
     bool headless = false;
+    bool sandbox = false;
     long frames = 0;
     std::string logLevel = "info";
     std::string screenshotPath;
     long screenshotFrame = 120;
     platform::PathOverrides overrides;
     cli.add_flag("--headless", headless, "Run without a window (frames are stepped as fast as possible)");
+    cli.add_flag("--sandbox", sandbox, "Play the merge stage alone: click drops, Space 3D/2D, Left/Right tilt");
     cli.add_option("--frames", frames, "Stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", overrides.data, "Folder for saved games and player data");
     cli.add_option("--state-dir", overrides.state, "Folder for logs and window geometry");
@@ -106,11 +109,19 @@ int main(int argc, char** argv) {
         runtime.AddRenderHook([&] { driver.Present(); });
 
         std::string error;
-        if (!engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime.scene(), &error)) {
-            spdlog::critical("the start scene could not be loaded: {}", error);
-            return 1;
+        if (sandbox) {
+            // The stage alone, with the look managers it needs, instead of the whole start-up.
+            if (!Sandbox::Create(&error)) {
+                spdlog::critical("the sandbox could not be made: {}", error);
+                return 1;
+            }
+        } else {
+            if (!engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime.scene(), &error)) {
+                spdlog::critical("the start scene could not be loaded: {}", error);
+                return 1;
+            }
+            GameManager::OnGameStart();
         }
-        GameManager::OnGameStart();
 
         // Headless without a frame count: run through start-up, then a second of the lobby.
         const long headlessLimit = 60L * 60 * 10;
@@ -125,7 +136,7 @@ int main(int argc, char** argv) {
                     exitCode = 3;
             }
             if (frames > 0 && frame >= frames) break;
-            if (headless && frames == 0) {
+            if (headless && frames == 0 && !sandbox) {
                 auto* gm = GameManager::Instance();
                 if (framesAfterStartup < 0 && gm && gm->StartupFinished()) framesAfterStartup = 0;
                 if (framesAfterStartup >= 0 && ++framesAfterStartup > 60) break;

@@ -1,0 +1,42 @@
+#include "stage/Stage.hpp"
+
+#include "stage/StageController.hpp"
+#include "stage/StageLinks.hpp"
+
+void Stage::Initialize(const Parameters& parameters) {
+    SingletonObject::Initialize(parameters);
+    for (auto& controller : m_stageControllers)
+        if (auto* single = dynamic_cast<ISingletonObject*>(controller.Get())) single->Initialize();
+    IsPlay = false;
+    EnableRevive = true;
+    if (m_boxObject) m_boxObject->SetActive(false);
+}
+
+void Stage::Clear(const Parameters& parameters) {
+    SingletonObject::Clear(parameters);
+    for (auto& controller : m_stageControllers)
+        if (auto* single = dynamic_cast<ISingletonObject*>(controller.Get())) single->Clear();
+    engine::Destroy(&gameObject());
+}
+
+void Stage::GameStart() {
+    IsPlay = true;
+    if (m_boxObject) m_boxObject->SetActive(true);
+    for (auto& controller : m_stageControllers)
+        if (auto* stageController = dynamic_cast<IStageController*>(controller.Get()))
+            stageController->GameStart();
+}
+
+void Stage::GameEnd() {
+    IsPlay = false;
+    for (auto& controller : m_stageControllers)
+        if (auto* stageController = dynamic_cast<IStageController*>(controller.Get()))
+            stageController->GameEnd();
+    StageLinks::CallGameEnd();
+}
+
+static const bool kRegistered = engine::RegisterComponent<Stage>("Stage", [](auto& t) {
+    t.Field("m_bgType", &Stage::m_bgType)
+        .Field("m_boxObject", &Stage::m_boxObject)
+        .Field("m_stageControllers", &Stage::m_stageControllers);
+});
