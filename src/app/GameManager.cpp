@@ -27,7 +27,10 @@
 #include "services/QuillonCommon.hpp"
 #include "services/QuillonEvent.hpp"
 #include "services/QuillonSaveLoad.hpp"
+#include "engine/render/Sprite.hpp"
 #include "stage/EffectManager.hpp"
+#include "stage/Stage.hpp"
+#include "ui/UIPopupManager.hpp"
 #include "stage/ShakeManager.hpp"
 
 namespace {
@@ -346,9 +349,50 @@ void GameManager::Home() {
         CallHook(users->Hooks.CheckEventRace);  // the race catches up first
         users->SyncDelayedGold();               // coins still on their way are credited now
     }
+    SetStage();
     GameStep = ::GameStep::Main;
     if (auto* ui = UIManager::Instance()) ui->SetUI(::GameStep::Main);
+    engine::SpriteAtlas::UnloadUnusedAssets();
     spdlog::info("GameManager Home");
+}
+
+void GameManager::SetStage() {
+    if (Stage* old = Stage::Instance()) old->Clear();
+    auto* bg = BGManager::Instance();
+    auto* users = UserDataManager::Instance();
+    if (!bg) return;
+    Stage* stage = bg->GenerateStage(users ? users->GetBGType() : ::BGType::Kitchen);
+    if (!stage) {
+        spdlog::error("GameManager: no stage for the selected background");
+        return;
+    }
+    stage->Initialize();
+}
+
+void GameManager::LoadStage() {
+    auto* users = UserDataManager::Instance();
+    auto* vars = VariableManager::Instance();
+    if (!users || !vars) return;
+    if (users->GetHeart() <= 0) {
+        if (users->GetHeart() < vars->HeartMaxCount) PopupGateway::Open("UIPopup_HeartRefill");
+        return;
+    }
+    users->SetHeart(users->GetHeart() - 1);
+    if (auto* effects = EffectManager::Instance()) effects->Clear();
+    if (auto* popups = UIPopupManager::Instance()) popups->Clear();
+    if (auto* shakes = ShakeManager::Instance()) shakes->Clear();
+    // The in-game screen first: the stage's camera fit reads its anchors.
+    GameStep = ::GameStep::InGame;
+    if (auto* ui = UIManager::Instance()) ui->SetUI(::GameStep::InGame);
+    SetStage();
+    if (Stage* stage = Stage::Instance()) stage->GameStart();
+    if (auto* analytics = Analytics::Instance()) {
+        analytics->LogDesignEvent("StageProgress:Start");
+        analytics->LogDesignEvent("StartSetting:Skin:" + engine::EnumName(users->GetSkinType()));
+        analytics->LogDesignEvent("StartSetting:BG:" + engine::EnumName(users->GetBGType()));
+    }
+    if (auto* ads = AdManager::Instance()) ads->ShowInterstitial(nullptr, true);
+    engine::SpriteAtlas::UnloadUnusedAssets();
 }
 
 static const bool kRegistered = engine::RegisterComponent<GameManager>(

@@ -42,7 +42,12 @@ public:
     // A one-shot callback after `time` seconds of game time; the handle cancels it.
     engine::RoutineHandle Delay(float time, std::function<void()> callback);
 
+    // Goes to the lobby, in front of a fresh idle stage of the player's background.
     void Home();
+    // Replaces the stage with a fresh one of the player's background.
+    void SetStage();
+    // Starts a game: costs a heart (or offers a refill when none is left).
+    void LoadStage();
 
     // Compares dotted versions field by field as numbers ("1.3.0" > "1.2.10"); none when either
     // is not a dotted list of decimal numbers.

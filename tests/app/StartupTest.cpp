@@ -43,8 +43,9 @@ struct StartupFixture : ::testing::Test {
     bool popupsAvailable = true;
     static constexpr double kFrame = 0.05;
 
-    void SetUp() override {
-        services.appInfo.reachability = NetworkReachability::NotReachable;
+    void SetUp() override { services.appInfo.reachability = NetworkReachability::NotReachable; }
+    // Stands in for the popup framework, which installs its own opener when the scene loads.
+    void RecordPopups() {
         PopupGateway::Install([this](const std::string& name, const Parameters& p) {
             popups.push_back({name, p});
             return popupsAvailable;
@@ -64,10 +65,12 @@ struct StartupFixture : ::testing::Test {
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
         ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error)) << error;
+        RecordPopups();
     }
     void Start() {
         Launch();
         GameManager::OnGameStart();
+        RecordPopups();  // after the popup framework has installed its own opener
     }
     GameManager* gm() { return GameManager::Instance(); }
     // Ticks until start-up has finished or `seconds` of game time have passed.
@@ -260,7 +263,8 @@ TEST_F(StartupFixture, FailuresInTheFirstOrTheLoadStepAreReportedAndStartUpGoesO
         auto* screen = engine::GameObject::Create("Loading")->AddComponent<ThrowingLoadingScreen>();
         screen->throwOnInitialize = c.inFirstStep;
         screen->throwOnSetLoading = !c.inFirstStep;
-        UIManager::Instance()->m_uis.push_back(screen);
+        auto& roots = UIManager::Instance()->m_uis;
+        roots.insert(roots.begin(), screen);  // ahead of the real loading screen
         const size_t before = PostsTo("sendLog");
         GameManager::OnGameStart();
         EXPECT_TRUE(RunUntilFinished()) << c.report;

@@ -104,13 +104,14 @@ TEST(Score, TriangularPointsSaturateAndNeverSitInMemoryAsPlainNumbers) {
         score->AddScore(n * (n + 1) / 2);
         want += n * (n + 1) / 2;
     }
-    score->AddScore(100);
-    score->AddWatermelonCount(3);
-    EXPECT_EQ(score->GetScore(), want + 100);
-    EXPECT_EQ(score->GetWatermelonCount(), 3);
+    // Distinctive totals, so that no unrelated field (an id, a slot, a flag) can match them by chance.
+    score->AddScore(987'650);
+    score->AddWatermelonCount(54'321);
+    EXPECT_EQ(score->GetScore(), want + 987'650);
+    EXPECT_EQ(score->GetWatermelonCount(), 54'321);
     // Neither value appears as a plain 32-bit number anywhere in the component.
     const auto* bytes = reinterpret_cast<const unsigned char*>(score);
-    for (int32_t plain : {want + 100, 3}) {
+    for (int32_t plain : {want + 987'650, 54'321}) {
         for (size_t i = 0; i + sizeof plain <= sizeof(StageController_Score); ++i)
             EXPECT_NE(std::memcmp(bytes + i, &plain, sizeof plain), 0) << "plain value at byte " << i;
     }
