@@ -649,6 +649,17 @@ void World3D::FixedStep(float dt) {
     SyncBodies();
     SyncColliders();
 
+    // A world at rest costs nothing: Bullet would still walk the islands a kinematic body keeps open
+    // (the container's pivot never sleeps), four times a step, to move nothing.
+    bool anyAwake = !m_movers.empty() || !m_forced.empty();
+    for (size_t i = 0; i < m_bodies.size() && !anyAwake; ++i)
+        anyAwake = !m_bodies[i]->kinematic && m_bodies[i]->body->isActive();
+    if (!anyAwake) {
+        ++m_counts.steps;
+        Deliver();
+        return;
+    }
+
     const int n = Physics::kSubsteps;
     const btScalar h = dt / static_cast<btScalar>(n);
     for (int i = 1; i <= n; ++i) {
