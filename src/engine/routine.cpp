@@ -32,23 +32,23 @@ Routine::~Routine() {
     if (m_handle) m_handle.destroy();
 }
 
+namespace {
+uint64_t g_nextRoutineId = 1;  // never reused, across runtimes too
+}
+
 void RoutineHandle::Stop() {
-    if (auto s = m_state.lock()) {
-        if (Runtime::HasCurrent()) Runtime::Current().routines().Stop(s);
-    }
-    m_state.reset();
+    if (m_id && Runtime::HasCurrent()) Runtime::Current().routines().Stop(m_id);
+    m_id = 0;
 }
 
 bool RoutineHandle::IsRunning() const {
-    auto s = m_state.lock();
-    return s && !s->finished && !s->stopRequested;
+    return m_id && Runtime::HasCurrent() && Runtime::Current().routines().IsRunning(m_id);
 }
 
 void RoutineHandle::await_suspend(Routine::Handle h) const {
-    auto target = m_state;
+    const uint64_t target = m_id;
     detail::SetWait(h, WaitKind::Until, 0, [target] {
-        auto s = target.lock();
-        return !s || s->finished || s->stopRequested;
+        return !Runtime::HasCurrent() || !Runtime::Current().routines().IsRunning(target);
     });
 }
 
@@ -71,14 +71,17 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     auto state = std::make_shared<RoutineState>();
+    state->id = g_nextRoutineId++;
     state->handle = h;
     state->owner = owner;
     state->ownerLife = owner ? owner->Life() : nullptr;
     h.promise().state = state.get();
     m_states.push_back(state);
+    m_byId[state->id] = state;
     if (owner) ++owner->m_routineCount;
+    const uint64_t id = state->id;
     Resume(state);  // runs to the first wait, as callers expect
-    return RoutineHandle(state);
+    return RoutineHandle(id);
 }
 
 void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
@@ -104,6 +107,7 @@ void RoutineScheduler::Release(RoutineState& s) {
         h.destroy();
     }
     s.finished = true;
+    m_byId.erase(s.id);
     if (s.owner && s.ownerLife && s.ownerLife->alive) --s.owner->m_routineCount;
     s.owner = nullptr;
     m_holes = true;
@@ -114,6 +118,19 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
     if (!state || state->finished) return;
     state->stopRequested = true;
     Release(*state);
+}
+
+void RoutineScheduler::Stop(uint64_t id) {
+    auto it = m_byId.find(id);
+    if (it == m_byId.end()) return;
+    if (auto s = it->second.lock()) Stop(s);
+}
+
+bool RoutineScheduler::IsRunning(uint64_t id) const {
+    auto it = m_byId.find(id);
+    if (it == m_byId.end()) return false;
+    auto s = it->second.lock();
+    return s && !s->finished && !s->stopRequested;
 }
 
 void RoutineScheduler::StopAllFor(const Component* owner) {
@@ -129,6 +146,7 @@ void RoutineScheduler::StopAll() {
     for (auto& s : snapshot)
         if (!s->finished) Stop(s);
     m_states.clear();
+    m_byId.clear();
 }
 
 bool RoutineScheduler::Due(const RoutineState& s) const {

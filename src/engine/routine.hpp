@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -62,14 +63,17 @@ private:
     Handle m_handle;
 };
 
-// Stops one routine; empty once the routine has ended or was never started.
+// Stops one routine; empty once the routine has ended or was never started. A handle is a plain id
+// (trivially copyable and destructible), looked up in the running routines, so it can never reach a
+// routine that has ended.
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : m_state(std::move(s)) {}
+    explicit RoutineHandle(uint64_t id) : m_id(id) {}
     void Stop();
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
+    uint64_t id() const { return m_id; }
 
     // co_await handle: waits until the routine has ended.
     bool await_ready() const noexcept { return !IsRunning(); }
@@ -77,7 +81,7 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    std::weak_ptr<RoutineState> m_state;
+    uint64_t m_id = 0;
 };
 
 namespace detail {
@@ -98,12 +102,36 @@ struct WaitForSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
+// Every awaitable here is trivially destructible on purpose: GCC 12 destroys the temporaries of a
+// co_await expression twice when the routine's frame is destroyed while it waits (a routine stopped
+// mid-wait). So the predicate lives on the heap and moves into the routine when the wait begins, and
+// a handle is a plain id. The same holds for anything else built inside the co_await expression: a
+// predicate whose captures own memory (a string, a shared_ptr, a std::function) must be named first,
+//   auto until = WaitUntil{[request] { return request->IsDone(); }};
+//   co_await until;
+// or built inside a helper function that returns the WaitUntil; captures of references, pointers and
+// numbers may be written inline.
 struct WaitUntil {
-    std::function<bool()> predicate;
+    template <class F>
+    WaitUntil(F&& predicate) : m_predicate(new std::function<bool()>(std::forward<F>(predicate))) {}
+    WaitUntil(WaitUntil&& o) noexcept : m_predicate(o.m_predicate) { o.m_predicate = nullptr; }
+    WaitUntil(const WaitUntil&) = delete;
+    WaitUntil& operator=(const WaitUntil&) = delete;
+
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::Until, 0, predicate); }
+    void await_suspend(Routine::Handle h) {
+        std::function<bool()> predicate;
+        if (m_predicate) predicate = std::move(*m_predicate);
+        delete m_predicate;
+        m_predicate = nullptr;
+        detail::SetWait(h, WaitKind::Until, 0, std::move(predicate));
+    }
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()>* m_predicate;
 };
+static_assert(std::is_trivially_destructible_v<WaitUntil>);
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }

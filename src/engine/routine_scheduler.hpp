@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routine.hpp"
@@ -15,6 +16,7 @@ class Component;
 struct LifeBlock;
 
 struct RoutineState {
+    uint64_t id = 0;
     Routine::Handle handle;
     Component* owner = nullptr;
     std::shared_ptr<LifeBlock> ownerLife;
@@ -35,6 +37,8 @@ public:
 
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(const std::shared_ptr<RoutineState>& state);
+    void Stop(uint64_t id);
+    bool IsRunning(uint64_t id) const;
     void StopAllFor(const Component* owner);
     void StopAll();
 
@@ -52,6 +56,7 @@ private:
 
     Runtime& m_runtime;
     std::vector<std::shared_ptr<RoutineState>> m_states;
+    std::unordered_map<uint64_t, std::weak_ptr<RoutineState>> m_byId;
     uint64_t m_pass = 0;
     int m_walking = 0;
     bool m_holes = false;

@@ -228,3 +228,43 @@ TEST_F(RoutineFixture, AnExceptionEndsOnlyThatRoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine WaitsOnHeavyPredicate(engine::Component* host, int& checks) {
+    // A capture too big for std::function's small buffer, so its storage is on the heap.
+    std::string big(256, 'x');
+    // Named, because its predicate owns memory (see the note on WaitUntil).
+    auto until = WaitUntil{[big, &checks] {
+        ++checks;
+        return big.empty();
+    }};
+    co_await until;
+}
+
+Routine WaitsOnChildHandle(engine::Component* host, int& checks) {
+    co_await host->StartRoutine(WaitsOnHeavyPredicate(host, checks));
+}
+
+TEST_F(RoutineFixture, StoppingARoutineWhileItWaitsFreesItsWaitExactlyOnce) {
+    // A temporary awaitable must survive its frame being destroyed mid-wait (sanitizers watch this).
+    int checks = 0;
+    RoutineHandle a = host->StartRoutine(WaitsOnHeavyPredicate(host, checks));
+    RoutineHandle b = host->StartRoutine(WaitsOnChildHandle(host, checks));
+    Frames(3);
+    EXPECT_GT(checks, 0);
+    a.Stop();
+    b.Stop();
+    Frames(1);
+    host->StopAllRoutines();
+    Frames(1);
+    EXPECT_EQ(runtime.routines().RunningCount(), 0u);
+    // A handle from a routine that has ended never reaches a newer one.
+    RoutineHandle c = host->StartRoutine(WaitsOnHeavyPredicate(host, checks));
+    EXPECT_FALSE(a.IsRunning());
+    EXPECT_TRUE(c.IsRunning());
+    go->SetActive(false);
+    EXPECT_FALSE(c.IsRunning());
+}
+
+}  // namespace

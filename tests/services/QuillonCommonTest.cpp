@@ -78,8 +78,9 @@ TEST_F(QuillonCommonTest, FirstRunMakesOneUserKeyAndKeepsIt) {
                        9 * 3600);
     const std::string key = QuillonCommon::GetUserIndex();
 
-    // Random code, seconds since 2023 in UTC (37108800), milliseconds (999), random digits.
-    EXPECT_TRUE(std::regex_match(key, std::regex("[A-NP-Z1-9]{5}_00032FBK5N_[0-9]{5}"))) << key;
+    // Random code (left-padded with "0" when the draw is small), seconds since 2023 in UTC (37108800),
+    // milliseconds (999), random digits.
+    EXPECT_TRUE(std::regex_match(key, std::regex("[0A-NP-Z1-9]{5}_00032FBK5N_[0-9]{5}"))) << key;
     EXPECT_EQ(services.prefs->GetString("QuillonUserKey"), key);
 
     services.prefs->DeleteKey("QuillonUserKey");
