@@ -1,5 +1,8 @@
 #include "stage/Sandbox.hpp"
 
+#include "stage/StageController_EndCheck2D.hpp"
+#include "stage/StageController_Input.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -89,6 +92,10 @@ Sandbox* Sandbox::Create(std::string* error) {
     }
     stage->Initialize();
     stage->GameStart();
+    // A sandbox never ends: no end checks, and the sandbox's own clicks drop instead of the stage's
+    // input controller.
+    ActiveEndChecks(false);
+    if (auto* input = StageController_Input::Instance()) input->GameEnd();
     auto* sandbox = engine::GameObject::Create("Sandbox")->AddComponent<Sandbox>();
     sandbox->m_stage = stage;
     sandbox->Refill();

@@ -3,6 +3,8 @@
 #include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ObjectStep.hpp"
+#include "stage/StageController_Drop.hpp"
+#include "stage/StageController_Save.hpp"
 
 StageLinks& StageLinks::Get() {
     static StageLinks links;
@@ -13,18 +15,19 @@ void StageLinks::Reset() {
     Get() = StageLinks{};
 }
 
-// The drop and save controllers arrive later; until they do, the fruits keep no list and the
-// stage is not saved.
 void StageLinks::CallAddDropList(ObjectStep& fruit) {
-    if (auto& hook = Get().AddDropList) hook(fruit);
+    if (auto& hook = Get().AddDropList) return hook(fruit);
+    if (auto* drop = StageController_Drop::Instance()) drop->AddDropList(fruit);
 }
 
 void StageLinks::CallRemoveDropList(ObjectStep& fruit) {
-    if (auto& hook = Get().RemoveDropList) hook(fruit);
+    if (auto& hook = Get().RemoveDropList) return hook(fruit);
+    if (auto* drop = StageController_Drop::Instance()) drop->RemoveDropList(fruit);
 }
 
 void StageLinks::CallSave(bool immediately) {
-    if (auto& hook = Get().Save) hook(immediately);
+    if (auto& hook = Get().Save) return hook(immediately);
+    if (auto* save = StageController_Save::Instance()) save->Save(immediately);
 }
 
 void StageLinks::CallPlayEffect(EffectType type, engine::Vector3 position, const Parameters& parameters) {
@@ -47,4 +50,17 @@ void StageLinks::CallSetScore(int32_t total) {
 
 void StageLinks::CallGameEnd() {
     if (auto& hook = Get().GameEnd) hook();
+}
+
+// The HUD and the review prompt arrive later; until they do, these calls do nothing.
+void StageLinks::CallSetGauge(float ratio) {
+    if (auto& hook = Get().SetGauge) hook(ratio);
+}
+
+void StageLinks::CallSetNext(SkinType skinType, StepType stepType) {
+    if (auto& hook = Get().SetNext) hook(skinType, stepType);
+}
+
+void StageLinks::CallActiveReview() {
+    if (auto& hook = Get().ActiveReview) hook();
 }

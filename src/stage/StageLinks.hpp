@@ -1,6 +1,7 @@
 // StageLinks: the stage's calls into parts that are optional at run time or built elsewhere: the
 // drop controller's list of fruits in play, the stage save, pooled effects, the haptics pulse, the
-// score display and the game flow's end of game.
+// score display, the fruit gauge and next-fruit preview of the HUD, the review prompt and the game
+// flow's end of game. The drop list and the save go to the stage's drop and save controllers.
 //
 // Rules:
 // - Every call is safe when its receiver is missing: nothing happens (a headless test stage, a
@@ -15,9 +16,11 @@
 #include <functional>
 
 #include "app/SceneSingleton.hpp"
+#include "content/LookTypes.hpp"
 #include "engine/math.hpp"
 #include "engine/runtime.hpp"
 #include "stage/Effect.hpp"
+#include "stage/StepType.hpp"
 
 class ObjectStep;
 
@@ -33,6 +36,12 @@ struct StageLinks {
     std::function<void(int32_t total)> SetScore;
     // The game flow's end of game, after the stage has ended its controllers.
     std::function<void()> GameEnd;
+    // The HUD's fruit gauge, told the share of the allowance left (0..1).
+    std::function<void(float ratio)> SetGauge;
+    // The HUD's next-fruit preview, told the skin in use and the size waiting in the preview slot.
+    std::function<void(SkinType, StepType)> SetNext;
+    // The game flow's review prompt (asked at the fruit-refill break).
+    std::function<void()> ActiveReview;
 
     static StageLinks& Get();
     static void Reset();
@@ -45,6 +54,9 @@ struct StageLinks {
     static void CallVibrate();
     static void CallSetScore(int32_t total);
     static void CallGameEnd();
+    static void CallSetGauge(float ratio);
+    static void CallSetNext(SkinType skinType, StepType stepType);
+    static void CallActiveReview();
 };
 
 // The scene's manager of class T, or none without a log line when the scene has none.
