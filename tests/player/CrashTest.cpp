@@ -172,9 +172,11 @@ void Report(int fd, char kind, int64_t value, int64_t t) {
             users->SetHeart(static_cast<int32_t>(rng() % 7));
         } else if (roll < 75) {
             ++gen;
+            // Reported before it is saved: a direct save writes at once, and a kill between the write
+            // and the report must not look like a stage from nowhere.
+            Report(fd, 'S', gen, now);
             users->SaveStageData(gen, gen % 3, true, StageOf(gen), StepType::Step_0002, StepType::Step_0004,
                                  rng() % 10 == 0);
-            Report(fd, 'S', gen, now);
         } else if (roll < 77) {
             users->SyncDelayedGold();
         }
