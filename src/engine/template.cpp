@@ -60,12 +60,12 @@ GameObject* ReferenceResolver::FindObject(std::string_view path) const {
     return t ? &t->gameObject() : nullptr;
 }
 
-Component* ReferenceResolver::FindComponent(std::string_view spec,
+Component* ReferenceResolver::FindComponent(std::string_view reference,
                                             const std::function<bool(Component*)>& isWanted) const {
-    const size_t hash = spec.find('#');
-    GameObject* o = FindObject(spec.substr(0, hash));
+    const size_t hash = reference.find('#');
+    GameObject* o = FindObject(reference.substr(0, hash));
     if (!o) return nullptr;
-    const std::string_view typeName = hash == std::string_view::npos ? std::string_view{} : spec.substr(hash + 1);
+    const std::string_view typeName = hash == std::string_view::npos ? std::string_view{} : reference.substr(hash + 1);
     for (auto& c : o->components()) {
         if (!typeName.empty() && !detail::IsComponentOfRegisteredType(*c, typeName)) continue;
         if (isWanted(c.get())) return c.get();

@@ -76,7 +76,7 @@ public:
     ReferenceResolver(GameObject* base, Scene* scene) : m_base(base), m_scene(scene) {}
     GameObject* FindObject(std::string_view path) const;
     // "path#Type" or "path": the component of the named type, else the first one that is a T.
-    Component* FindComponent(std::string_view spec, const std::function<bool(Component*)>& isWanted) const;
+    Component* FindComponent(std::string_view reference, const std::function<bool(Component*)>& isWanted) const;
 
 private:
     GameObject* m_base;

@@ -72,16 +72,16 @@ std::shared_ptr<AudioClip> AudioClip::FromMono(std::string name, const std::vect
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& assetPath) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(Assets::Path(assetPath).c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(Assets::Path(assetPath).c_str(), &format, &buffer, &length)) {
         spdlog::warn("audio: cannot read {}: {}", assetPath, SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt;
     std::vector<int16_t> samples;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, kRate) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, 2, kRate) >= 0) {
         std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
         std::copy(buffer, buffer + length, work.begin());
         cvt.buf = work.data();
