@@ -27,25 +27,7 @@ void TableLanguage::Clear() {
 }
 
 bool TableLanguage::ReadWorkbook(const nlohmann::json& book, const std::string& where, std::string* error) {
-    Clear();
-    for (auto entry : {std::pair{"UI", &UI}, std::pair{"Tutorial", &Tutorial}, std::pair{"Noti", &Noti}}) {
-        // Named copies, not structured bindings: some compilers cannot capture those in a lambda.
-        const char* sheet = entry.first;
-        auto* rows = entry.second;
-        const bool ok = table::ReadSheet(
-            book, where, sheet,
-            [&](TableRow& row) {
-                LangaugeData d;
-                ReadRow(row, d);
-                rows->push_back(std::move(d));
-            },
-            error);
-        if (!ok) {
-            Clear();
-            return false;
-        }
-    }
-    return true;
+    return table::ReadSheets<LangaugeData>(book, where, {{"UI", &UI}, {"Tutorial", &Tutorial}, {"Noti", &Noti}}, &ReadRow, error);
 }
 
 void TableLanguage::Initialize() {

@@ -42,25 +42,7 @@ void TablePrice::Clear() {
 }
 
 bool TablePrice::ReadWorkbook(const nlohmann::json& book, const std::string& where, std::string* error) {
-    Clear();
-    for (auto entry : {std::pair{"Item", &Item}, std::pair{"Skin", &Skin}, std::pair{"BG", &BG}}) {
-        // Named copies, not structured bindings: some compilers cannot capture those in a lambda.
-        const char* sheet = entry.first;
-        auto* rows = entry.second;
-        const bool ok = table::ReadSheet(
-            book, where, sheet,
-            [&](TableRow& row) {
-                PriceData d;
-                ReadRow(row, d);
-                rows->push_back(std::move(d));
-            },
-            error);
-        if (!ok) {
-            Clear();
-            return false;
-        }
-    }
-    return true;
+    return table::ReadSheets<PriceData>(book, where, {{"Item", &Item}, {"Skin", &Skin}, {"BG", &BG}}, &ReadRow, error);
 }
 
 void TablePrice::Initialize() {

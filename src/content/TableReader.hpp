@@ -8,6 +8,12 @@
 // rather than a half-read one.
 #pragma once
 
+#include <vector>
+
+#include <utility>
+
+#include <initializer_list>
+
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -68,5 +74,30 @@ std::optional<nlohmann::json> LoadWorkbook(const std::string& assetPath, std::st
 // an object, or readRow leaves the row in error.
 bool ReadSheet(const nlohmann::json& book, const std::string& where, const char* sheet,
                const std::function<void(TableRow&)>& readRow, std::string* error);
+
+// Reads several sheets of one row type, each into its own list, with one row reader. False (and
+// every list emptied) at the first sheet that fails, so a table is never left half-read.
+template <class Row>
+bool ReadSheets(const nlohmann::json& book, const std::string& where,
+                std::initializer_list<std::pair<const char*, std::vector<Row>*>> sheets,
+                void (*readRow)(TableRow&, Row&), std::string* error) {
+    for (const auto& entry : sheets) entry.second->clear();
+    for (const auto& entry : sheets) {
+        std::vector<Row>* rows = entry.second;
+        const bool ok = ReadSheet(
+            book, where, entry.first,
+            [rows, readRow](TableRow& row) {
+                Row r;
+                readRow(row, r);
+                rows->push_back(std::move(r));
+            },
+            error);
+        if (!ok) {
+            for (const auto& e : sheets) e.second->clear();
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace table
