@@ -76,12 +76,14 @@ int main(int argc, char** argv) {
     auto clock = platform::MakeSystemClock();
     auto appInfo = platform::MakeDesktopAppInfo(deployment.GetString("InstallerName"));
     auto web = platform::MakeCurlWebRequests();
+    auto review = platform::MakeDesktopReviewService();
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
     services.clock = clock.get();
     services.appInfo = appInfo.get();
     services.web = web.get();
+    services.review = review.get();
     services.deployment = &deployment;
     services.paths = paths;
     platform::InstallServices(services);

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "ads/AdManager.hpp"
@@ -30,6 +31,8 @@
 #include "engine/render/Sprite.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/Stage.hpp"
+#include "stage/StageController_Score.hpp"
+#include "ui/IUIRoot.hpp"
 #include "ui/UIPopupManager.hpp"
 #include "stage/ShakeManager.hpp"
 
@@ -393,6 +396,123 @@ void GameManager::LoadStage() {
     }
     if (auto* ads = AdManager::Instance()) ads->ShowInterstitial(nullptr, true);
     engine::SpriteAtlas::UnloadUnusedAssets();
+}
+
+int32_t GameManager::BeatPercentage(int32_t rank, int32_t totalUserCount) {
+    if (rank < 1) return -1;
+    if (rank == 1) return 100;
+    if (totalUserCount <= 0) return -1;
+    const float share = 1.0f - static_cast<float>(rank) / static_cast<float>(totalUserCount);
+    const int32_t percentage = static_cast<int32_t>(std::floor(share * 100.0f));
+    return percentage < kMinBeatPercentage ? -1 : percentage;
+}
+
+void GameManager::MarkRankTab(RankTabType tab) const {
+    if (ResetRankRefreshTime) ResetRankRefreshTime(tab);
+}
+
+void GameManager::GameEnd() {
+    auto* users = UserDataManager::Instance();
+    auto* scoreController = StageController_Score::Instance();
+    const int32_t score = scoreController ? scoreController->GetScore() : 0;
+    const int32_t watermelons = scoreController ? scoreController->GetWatermelonCount() : 0;
+    // Filled by a rank answer that arrives before the game-end screen; a later one finds it shown.
+    struct Result {
+        int32_t beatPercentage = -1;
+        bool shown = false;
+    };
+    auto result = std::make_shared<Result>();
+    engine::Ref<GameManager> self(this);
+
+    if (users) {
+        if (users->GetEventRaceState() == EventRaceState::Running) users->SetEventRaceScore(0, score);
+
+        const bool weekly = score > users->GetWeeklyMyBestScore();
+        const bool daily = score > users->GetDailyMyBestScore();
+        auto* board = LeaderboardManager::Instance();
+        if ((weekly || daily) && board) {
+            const int32_t updateType = weekly ? 2 : 1;
+            board->RequestSendScore(score, updateType, ScoreType::Set,
+                                    [self, result, score, updateType](int32_t rank, int32_t, int32_t total) {
+                auto* u = UserDataManager::Instance();
+                if (self) {
+                    self->MarkRankTab(RankTabType::Daily_National);
+                    self->MarkRankTab(RankTabType::Daily_World);
+                    if (updateType == 2) {
+                        self->MarkRankTab(RankTabType::Weekly_National);
+                        self->MarkRankTab(RankTabType::Weekly_World);
+                    }
+                }
+                if (!u) return;
+                if (score > u->GetWeeklyMyBestScore()) u->SetWeeklyMyBestScore(score);
+                if (score > u->GetDailyMyBestScore()) u->SetDailyMyBestScore(score);
+                // Only a real rank is stored, and only when none is known yet or it is better, so a
+                // player who climbs sees the new rank (and a failed submission forgets nothing).
+                const int32_t stored = u->GetDailyWorldRank();
+                if (rank >= 1 && (stored <= 0 || rank < stored)) {
+                    u->SetDailyWorldRank(rank);
+                    if (!result->shown) result->beatPercentage = BeatPercentage(rank, total);
+                }
+            });
+        }
+        if (board) {
+            board->RequestSendTotalScore(RegionType::Vexa, watermelons,
+                                         [self](int32_t ok, RegionType, int32_t rank, int32_t total) {
+                auto* u = UserDataManager::Instance();
+                if (ok != 1 || !u) return;
+                if (self) self->MarkRankTab(RankTabType::Total_Watermelon);
+                u->SetTotalWatermelonCountRank(rank);
+                u->SetTotalWatermelonCount(total);
+            });
+            board->RequestSendTotalScore(RegionType::Score, score,
+                                         [self](int32_t ok, RegionType, int32_t rank, int32_t total) {
+                auto* u = UserDataManager::Instance();
+                if (ok != 1 || !u) return;
+                if (self) self->MarkRankTab(RankTabType::Total_Score);
+                u->SetTotalScoreRank(rank);
+                u->SetTotalScore(total);
+            });
+        }
+    }
+
+    Delay(kGameEndDelay, [this, result, score] {
+        result->shown = true;
+        auto* u = UserDataManager::Instance();
+        if (u && u->GetGameEndReview() && !u->GetReview()) AcitveReview();
+        if (result->beatPercentage >= 0) PopupGateway::Open("UIPopup_ResultQuillon", Parameters{result->beatPercentage});
+        if (auto* analytics = Analytics::Instance()) {
+            analytics->LogDesignEvent("Score:" + std::to_string(score / 50));
+            analytics->LogDesignEvent("StageProgress:End");
+        }
+        GameStep = ::GameStep::GameEnd;
+        auto* ui = UIManager::Instance();
+        if (ui) ui->SetUI(::GameStep::GameEnd);
+        if (auto* screen = ui ? dynamic_cast<IGameEndScreen*>(ui->RootFor(::GameStep::GameEnd)) : nullptr)
+            screen->SetScore(score);
+        spdlog::info("GameManager GameEnd: score {}", score);
+    });
+    // A finished game cannot be continued.
+    if (users) users->ClearStageData();
+}
+
+void GameManager::AcitveReview() {
+    auto* users = UserDataManager::Instance();
+    if (!users || users->GetReview()) return;
+    users->SetReview(true);
+    if (!users->GetInAppReview() || m_curStore != Store::GooglePlay) {
+        PopupGateway::Open("UIPopup_Review");
+        return;
+    }
+    platform::IReviewService* review = platform::HasServices() ? platform::Services().review : nullptr;
+    if (!review) return;
+    review->RequestReviewFlow([](const std::string& error, platform::ReviewInfo info) {
+        if (!error.empty()) {
+            spdlog::info("review: {}", error);
+            return;
+        }
+        if (platform::HasServices() && platform::Services().review)
+            platform::Services().review->LaunchReviewFlow(info);
+    });
 }
 
 static const bool kRegistered = engine::RegisterComponent<GameManager>(

@@ -17,6 +17,7 @@
 
 #include "app/GameTypes.hpp"
 #include "app/SceneSingleton.hpp"
+#include "services/LeaderboardManager.hpp"
 
 class GameManager : public SceneSingleton<GameManager> {
 public:
@@ -48,6 +49,22 @@ public:
     void SetStage();
     // Starts a game: costs a heart (or offers a refill when none is left).
     void LoadStage();
+    // A game has ended: race score, best scores and leaderboard submissions at once; the saved game
+    // is cleared; kGameEndDelay seconds later the review prompt, the new-rank popup and the
+    // game-end screen.
+    void GameEnd();
+    // Asks for a store review, at most once per player.
+    void AcitveReview();
+
+    static constexpr float kGameEndDelay = 2.0f;
+    static constexpr int32_t kMinBeatPercentage = 30;
+    // The share of today's players a daily rank beats, as the new-rank popup shows it: 100 for the
+    // first, else floor((1 - rank / total) x 100) in single precision; -1 (no popup) below
+    // kMinBeatPercentage, for no rank (0) or when the total is unknown.
+    static int32_t BeatPercentage(int32_t rank, int32_t totalUserCount);
+
+    // The ranking screens' "fetch this tab again", installed by them; called after a sent score.
+    std::function<void(RankTabType)> ResetRankRefreshTime;
 
     // Compares dotted versions field by field as numbers ("1.3.0" > "1.2.10"); none when either
     // is not a dotted list of decimal numbers.
@@ -65,6 +82,7 @@ private:
     void StartLoadList();
     void RunRemoteConfig(bool first);
 
+    void MarkRankTab(RankTabType tab) const;
     engine::Routine DelayRoutine(float time, std::function<void()> callback);
     bool m_startupFinished = false;
     bool m_loadListDone = false;

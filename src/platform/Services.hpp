@@ -8,6 +8,7 @@
 #include "platform/Deployment.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PreferenceStore.hpp"
+#include "platform/Review.hpp"
 #include "platform/WebRequest.hpp"
 
 namespace platform {
@@ -18,6 +19,7 @@ struct PlatformServices {
     IAppInfo* appInfo = nullptr;
     IWebRequests* web = nullptr;
     DeploymentSettings* deployment = nullptr;
+    IReviewService* review = nullptr;  // none: every review request fails
     AppPaths paths;
 };
 

@@ -673,6 +673,23 @@ UserEventRaceData& UserDataManager::EditEventRaceData() {
     return m_userEventData;
 }
 
+void UserDataManager::SetEventRaceScore(int32_t userNo, int32_t addScore) {
+    auto& race = EditEventRaceData();
+    if (userNo == 0) {
+        race.MyScore = SatAdd(race.MyScore, addScore);
+        return;
+    }
+    auto& opponent = race.HumanInfoDictionary[userNo];
+    opponent.Score = SatAdd(opponent.Score, addScore);
+    opponent.LastCheckTime = Now();
+}
+
+int32_t UserDataManager::GetEventRaceScore(int32_t userNo) const {
+    if (userNo == 0) return m_userEventData.MyScore;
+    const auto it = m_userEventData.HumanInfoDictionary.find(userNo);
+    return it == m_userEventData.HumanInfoDictionary.end() ? 0 : it->second.Score;
+}
+
 UserDailyAttendanceData& UserDataManager::EditDailyAttendanceData() {
     Mark(m_userDailyAttendanceData);
     return m_userDailyAttendanceData;

@@ -222,6 +222,10 @@ public:
     void SetEventRace(::EventRaceState state);
     // For the race event's own changes (opponents): the record, marked as changed.
     UserEventRaceData& EditEventRaceData();
+    // userNo 0 is the player (MyScore += addScore); any other is that opponent (its Score +=
+    // addScore, its LastCheckTime = now). Saturates instead of wrapping.
+    void SetEventRaceScore(int32_t userNo, int32_t addScore);
+    int32_t GetEventRaceScore(int32_t userNo) const;
 
     // ---- attendance (UserDailyAttendanceData) ----
     // For the attendance calendar's own operations: the record, marked as changed.

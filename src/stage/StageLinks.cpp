@@ -1,5 +1,6 @@
 #include "stage/StageLinks.hpp"
 
+#include "app/GameManager.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ObjectStep.hpp"
@@ -49,10 +50,11 @@ void StageLinks::CallSetScore(int32_t total) {
 }
 
 void StageLinks::CallGameEnd() {
-    if (auto& hook = Get().GameEnd) hook();
+    if (auto& hook = Get().GameEnd) return hook();
+    if (auto* gm = FindManager<GameManager>()) gm->GameEnd();
 }
 
-// The HUD and the review prompt arrive later; until they do, these calls do nothing.
+// The HUD installs these when it loads; until it does, they do nothing.
 void StageLinks::CallSetGauge(float ratio) {
     if (auto& hook = Get().SetGauge) hook(ratio);
 }
@@ -62,5 +64,6 @@ void StageLinks::CallSetNext(SkinType skinType, StepType stepType) {
 }
 
 void StageLinks::CallActiveReview() {
-    if (auto& hook = Get().ActiveReview) hook();
+    if (auto& hook = Get().ActiveReview) return hook();
+    if (auto* gm = FindManager<GameManager>()) gm->AcitveReview();
 }

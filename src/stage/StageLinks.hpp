@@ -1,7 +1,8 @@
 // StageLinks: the stage's calls into parts that are optional at run time or built elsewhere: the
 // drop controller's list of fruits in play, the stage save, pooled effects, the haptics pulse, the
 // score display, the fruit gauge and next-fruit preview of the HUD, the review prompt and the game
-// flow's end of game. The drop list and the save go to the stage's drop and save controllers.
+// flow's end of game. The drop list and the save go to the stage's drop and save controllers, the
+// end of game and the review prompt to GameManager.
 //
 // Rules:
 // - Every call is safe when its receiver is missing: nothing happens (a headless test stage, a

@@ -37,3 +37,10 @@ public:
     virtual ~ILoadingScreen() = default;
     virtual void SetLoading() = 0;
 };
+
+// The game-end screen as the game flow sees it: told the final score when it is about to be shown.
+class IGameEndScreen {
+public:
+    virtual ~IGameEndScreen() = default;
+    virtual void SetScore(int32_t score) = 0;
+};

@@ -21,6 +21,7 @@ struct Services {
     platform::FakeAppInfo appInfo;
     platform::FakeWebRequests web;
     platform::DeploymentSettings deployment;
+    platform::FakeReviewService review;
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -33,6 +34,7 @@ struct Services {
         s.appInfo = &appInfo;
         s.web = &web;
         s.deployment = &deployment;
+        s.review = &review;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());
