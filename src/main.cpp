@@ -2,10 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "BuildInfo.hpp"
+#include "app/AutoPlay.hpp"
 #include "app/GameManager.hpp"
 #include "engine/assets.hpp"
 #include "engine/audio/Audio.hpp"
@@ -26,6 +29,34 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// The bot's games, as one line each and a summary.
+void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
+    const auto& games = bot.Games();
+    double score = 0, seconds = 0, frames = 0;
+    int64_t merges = 0, drops = 0, outside = 0, unfinished = 0;
+    for (size_t i = 0; i < games.size(); ++i) {
+        const auto& g = games[i];
+        std::printf("game %zu: score %d, merges %lld, drops %d, items %d, game time %.1f s (%lld frames)%s\n", i + 1,
+                    g.score, static_cast<long long>(g.merges), g.drops, g.itemsUsed, g.gameSeconds,
+                    static_cast<long long>(g.frames), g.endedByCheck ? "" : ", NOT ended by the end check");
+        score += g.score;
+        seconds += g.gameSeconds;
+        frames += static_cast<double>(g.frames);
+        merges += g.merges;
+        drops += g.drops;
+        outside += g.fruitsOutside;
+        unfinished += g.endedByCheck ? 0 : 1;
+    }
+    if (games.empty()) return;
+    const double n = static_cast<double>(games.size());
+    std::printf("autoplay: %zu games in %.2f s of wall time (%.2f games/s, %.0f simulated frames/s): mean score %.1f, "
+                "mean game time %.1f s, %lld merges, %lld drops, %lld fruits outside the container, %lld not ended by "
+                "the end check\n",
+                games.size(), wallSeconds, n / wallSeconds, frames / wallSeconds, score / n, seconds / n,
+                static_cast<long long>(merges), static_cast<long long>(drops), static_cast<long long>(outside),
+                static_cast<long long>(unfinished));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +68,10 @@ int main(int argc, char** argv) {
     std::string screenshotPath;
     long screenshotFrame = 120;
     platform::PathOverrides overrides;
+    bool autoplay = false;
+    bool autoplayItems = false;
+    int autoplayGames = -1;
+    uint32_t autoplaySeed = 1;
     cli.add_flag("--headless", headless, "Run without a window (frames are stepped as fast as possible)");
     cli.add_flag("--sandbox", sandbox, "Play the merge stage alone: click drops, Space 3D/2D, Left/Right tilt");
     cli.add_option("--frames", frames, "Stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
@@ -49,6 +84,13 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshotPath, "Save a PNG of the game view after --screenshot-frame frames");
     cli.add_option("--screenshot-frame", screenshotFrame, "Frame after which --screenshot is taken (default 120)")
         ->check(CLI::PositiveNumber);
+    cli.add_flag("--autoplay", autoplay,
+                 "A bot plays (headless: one game as fast as possible, then prints its score); its games use a "
+                 "store of their own unless --data-dir is given");
+    cli.add_option("--games", autoplayGames, "Games the bot plays (headless default 1; windowed default: no end)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--items", autoplayItems, "The bot also uses the Rotate, Burst and Change items now and then");
+    cli.add_option("--seed", autoplaySeed, "The bot's random seed (default 1)");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
 
@@ -68,7 +110,11 @@ int main(int argc, char** argv) {
     platform::DeploymentSettings deployment = platform::DeploymentSettings::Load(paths.assets, paths.config);
 
     std::unique_ptr<platform::IPreferenceStore> prefs;
-    if (platform::EnsureWritableDirectory(paths.data)) prefs = platform::OpenSqlitePreferenceStore(paths.data + "/prefs.sqlite3");
+    // The bot's games never touch the player's coins, hearts or saved game unless asked to.
+    if (autoplay && overrides.data.empty()) {
+        prefs = platform::MakeMemoryPreferenceStore();
+        spdlog::info("autoplay: playing on a store of its own (nothing is saved)");
+    } else if (platform::EnsureWritableDirectory(paths.data)) prefs = platform::OpenSqlitePreferenceStore(paths.data + "/prefs.sqlite3");
     if (!prefs) {
         spdlog::error("the data folder {} cannot be used: playing on without saving", paths.data);
         prefs = platform::MakeMemoryPreferenceStore();
@@ -108,7 +154,23 @@ int main(int argc, char** argv) {
         driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) { renderSystem.Render({r, {c.x, c.y, c.w, c.h}}); });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
-        runtime.AddRenderHook([&] { driver.Present(); });
+        // A headless bot draws only the frames it saves.
+        const bool drawEveryFrame = !(headless && autoplay);
+        bool drawThisFrame = false;
+        runtime.AddRenderHook([&] {
+            if (drawEveryFrame || drawThisFrame) driver.Present();
+        });
+        std::optional<AutoPlay> bot;
+        if (autoplay && !sandbox) {
+            AutoPlay::Options o;
+            o.seed = autoplaySeed;
+            o.useItems = autoplayItems;
+            o.games = autoplayGames >= 0 ? autoplayGames : (headless ? 1 : 0);
+            bot.emplace(o);
+            bot->Attach(runtime);
+            if (headless && screenshotPath.empty() && stateOk) screenshotPath = paths.state + "/autoplay-last-game.png";
+        }
+        const auto wallStart = std::chrono::steady_clock::now();
 
         std::string error;
         if (sandbox) {
@@ -129,16 +191,31 @@ int main(int argc, char** argv) {
         const long headlessLimit = 60L * 60 * 10;
         long frame = 0, framesAfterStartup = -1;
         while (!runtime.QuitRequested()) {
+            if (bot && bot->Finished() && headless) {
+                // The bot is done: show the game-end screen once it is up, save it and stop.
+                auto* gm = GameManager::Instance();
+                if (gm && gm->GameStep != GameStep::InGame) {
+                    drawThisFrame = true;
+                    runtime.Tick(driver.NextFrameDelta());
+                    if (!screenshotPath.empty()) {
+                        if (renderSystem.SaveScreenshot(screenshotPath))
+                            std::printf("The last game's screenshot is %s\n", screenshotPath.c_str());
+                        else
+                            exitCode = 3;
+                    }
+                    break;
+                }
+            }
             runtime.Tick(driver.NextFrameDelta());
             ++frame;
-            if (!screenshotPath.empty() && frame == screenshotFrame) {
+            if (!bot && !screenshotPath.empty() && frame == screenshotFrame) {
                 if (renderSystem.SaveScreenshot(screenshotPath))
                     spdlog::info("screenshot saved to {}", screenshotPath);
                 else
                     exitCode = 3;
             }
             if (frames > 0 && frame >= frames) break;
-            if (headless && frames == 0 && !sandbox) {
+            if (headless && frames == 0 && !sandbox && !bot) {
                 auto* gm = GameManager::Instance();
                 if (framesAfterStartup < 0 && gm && gm->StartupFinished()) framesAfterStartup = 0;
                 if (framesAfterStartup >= 0 && ++framesAfterStartup > 60) break;
@@ -148,6 +225,12 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
+        }
+        if (bot) {
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            PrintAutoplay(*bot, wall);
+            for (const auto& g : bot->Games())
+                if (!g.endedByCheck || g.fruitsOutside > 0) exitCode = exitCode ? exitCode : 4;
         }
         spdlog::info("stopping after {} frames", frame);
         runtime.Shutdown();

@@ -198,6 +198,7 @@ void ObjectStep::OnContact(engine::GameObject* other) {
 }
 
 void ObjectStep::Merge(ObjectStep& first, ObjectStep& second) {
+    ++s_mergeCount;
     const ::StepType size = first.m_stepType;
     first.EnableMerge = false;
     second.EnableMerge = false;

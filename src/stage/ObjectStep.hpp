@@ -85,6 +85,8 @@ public:
 
     // The merge of `first` and `second` (same size, both allowed to merge).
     static void Merge(ObjectStep& first, ObjectStep& second);
+    // Merges since the program started (for the autoplay statistics).
+    static uint64_t MergeCount() { return s_mergeCount; }
 
     void Awake() override;
     void Update() override;
@@ -93,6 +95,7 @@ public:
 
 private:
     void OnContact(engine::GameObject* other);
+    static inline uint64_t s_mergeCount = 0;
     void SetLiveDrag(float drag);
     engine::Routine ResetDragAfter(float seconds);
     engine::RoutineHandle m_dragRoutine;
