@@ -49,10 +49,10 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
     }
     if (games.empty()) return;
     const double n = static_cast<double>(games.size());
-    std::printf("autoplay: %zu games in %.2f s of wall time (%.2f games/s, %.0f simulated frames/s): mean score %.1f, "
+    std::printf("autoplay: %zu game%s in %.2f s of wall time (%.2f games/s, %.0f simulated frames/s): mean score %.1f, "
                 "mean game time %.1f s, %lld merges, %lld drops, %lld fruits outside the container, %lld not ended by "
                 "the end check\n",
-                games.size(), wallSeconds, n / wallSeconds, frames / wallSeconds, score / n, seconds / n,
+                games.size(), games.size() == 1 ? "" : "s", wallSeconds, n / wallSeconds, frames / wallSeconds, score / n, seconds / n,
                 static_cast<long long>(merges), static_cast<long long>(drops), static_cast<long long>(outside),
                 static_cast<long long>(unfinished));
 }
