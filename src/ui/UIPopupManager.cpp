@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "app/GameManager.hpp"
 #include "app/PopupGateway.hpp"
+#include "stage/Stage.hpp"
 #include "engine/assets.hpp"
 #include "engine/ui/types.hpp"
 #include "ui/UIPopup.hpp"
@@ -52,6 +54,27 @@ void UIPopupManager::Initialize(const Parameters& parameters) {
         UIPopupManager* manager = Instance();
         return manager && manager->Open(popupName, params);
     });
+}
+
+void UIPopupManager::Update() {
+    if (engine::Runtime::HasCurrent() && engine::Runtime::Current().input().GetKeyDown(engine::KeyCode::Escape))
+        OnBackKey();
+}
+
+bool UIPopupManager::OnBackKey() {
+    for (auto it = m_openPopupList.rbegin(); it != m_openPopupList.rend(); ++it) {
+        engine::GameObject* object = it->Get();
+        if (!object || !object->activeInHierarchy()) continue;
+        for (const auto& component : object->components())
+            if (auto* popup = dynamic_cast<IUIPopup*>(component.get())) {
+                if (popup->EnableBackButton()) popup->Close();
+                return true;
+            }
+    }
+    GameManager* gm = GameManager::IsInstance() ? GameManager::Instance() : nullptr;
+    Stage* stage = Stage::Instance();
+    if (gm && gm->GameStep == GameStep::InGame && stage && stage->IsPlay) return PopupGateway::Open(kInGameOptionsPopup);
+    return false;
 }
 
 void UIPopupManager::Clear(const Parameters&) {

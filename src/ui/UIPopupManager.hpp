@@ -14,6 +14,9 @@
 // - A popup that cannot be created (no entry, a template with an unknown component, field or path, or
 //   without the popup's component) is logged with what and where, and is not shown; the game goes on.
 // - Initialize installs the opener PopupGateway uses, so the start-up can open popups by class name.
+// - Escape (the desktop's back key) closes the topmost open popup that allows it (EnableBackButton);
+//   one that does not keeps the key. With no popup open, Escape during a game opens the in-game
+//   options. Elsewhere it does nothing.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,7 @@
 
 class UIPopupManager : public UIRoot<UIPopupManager> {
 public:
+    static constexpr const char* kInGameOptionsPopup = "UIPopup_Option_Ingame";
     // Any value other than 10, 20 or 99 counts as Normal.
     enum class Order : int32_t { Normal = 0, PriorityLow = 10, PriorityHigh = 20, Always = 99 };
 
@@ -67,6 +71,9 @@ public:
     void AddOpenPopup(engine::GameObject* popup);
     void RemoveOpenPopup(engine::GameObject* popup);
     void AllPopupClose();
+    // What Escape does; true when it was used.
+    bool OnBackKey();
+    void Update() override;
     // Open popups still alive (an entry whose object was destroyed behind our back is not counted).
     int OpenPopupCount() const;
 

@@ -60,6 +60,7 @@ struct PopupFixture : ::testing::Test {
              {"ProbeA", "ProbeB", "ProbeC", "ProbeFree", "ProbeHigh", "ProbeOdd", "ProbeBroken"})
             assets.Write(std::string("ui/popup/") + name + ".json", PopupTemplate(name));
         assets.Write("ui/popup/ProbeKept.json", PopupTemplate("ProbeKept", R"(, "m_destroy": false)"));
+        assets.Write("ui/popup/ProbeC.json", PopupTemplate("ProbeC", R"(, "m_backButton": false)"));
         auto* root = engine::GameObject::Create("UIPopupManager");
         manager = root->AddComponent<UIPopupManager>();
         const char* names[4] = {"Normal", "PriorityLow", "PriorityHigh", "Always"};
@@ -132,6 +133,34 @@ TEST_F(PopupFixture, ClosingAPopupThatIsNotShowingDoesNothing) {
     ProbeKept::Instance()->SetActive(true, {3});
     EXPECT_EQ(ProbeKept::Instance(), kept);
     EXPECT_TRUE(kept->gameObject().activeSelf());
+}
+
+// Escape closes the topmost open popup that allows it; one that does not keeps the key; a popup that
+// is not in the open list is never the target.
+TEST_F(PopupFixture, EscapeClosesTheTopPopupThatAllowsIt) {
+    auto escape = [&] {
+        rt.input().BeginFrame();
+        rt.input().SetKeyDown(engine::KeyCode::Escape);
+        rt.Tick(0.02);
+        rt.input().BeginFrame();
+    };
+    ProbeA::Instance()->SetActive(true);
+    ProbeB::Instance()->SetActive(true);
+    ProbeFree::Instance()->SetActive(true);
+    escape();
+    EXPECT_FALSE(ProbeB::GetActive());
+    EXPECT_TRUE(ProbeA::GetActive());
+    EXPECT_TRUE(ProbeFree::GetActive());
+    ProbeC::Instance()->SetActive(true);  // no back button
+    escape();
+    EXPECT_TRUE(ProbeC::GetActive());
+    EXPECT_TRUE(ProbeA::GetActive());
+    ProbeC::Instance()->Close();
+    escape();
+    EXPECT_FALSE(ProbeA::GetActive());
+    EXPECT_EQ(manager->OpenPopupCount(), 0);
+    EXPECT_FALSE(manager->OnBackKey());  // nothing open and no game: Escape does nothing
+    EXPECT_TRUE(ProbeFree::GetActive());
 }
 
 TEST_F(PopupFixture, ClearClosesEveryRegisteredPopupAndLeavesTheOthers) {
