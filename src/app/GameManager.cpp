@@ -381,6 +381,7 @@ void GameManager::LoadStage() {
         return;
     }
     users->SetHeart(users->GetHeart() - 1);
+    ++m_gameSerial;
     if (auto* effects = EffectManager::Instance()) effects->Clear();
     if (auto* popups = UIPopupManager::Instance()) popups->Clear();
     if (auto* shakes = ShakeManager::Instance()) shakes->Clear();
@@ -475,8 +476,10 @@ void GameManager::GameEnd() {
         }
     }
 
-    Delay(kGameEndDelay, [this, result, score] {
+    Delay(kGameEndDelay, [this, result, score, game = m_gameSerial] {
         result->shown = true;
+        // The player left for the lobby or started another game meanwhile: these results are stale.
+        if (GameStep != ::GameStep::InGame || game != m_gameSerial) return;
         auto* u = UserDataManager::Instance();
         if (u && u->GetGameEndReview() && !u->GetReview()) AcitveReview();
         if (result->beatPercentage >= 0) PopupGateway::Open("UIPopup_ResultQuillon", Parameters{result->beatPercentage});

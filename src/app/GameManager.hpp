@@ -86,6 +86,7 @@ private:
     engine::Routine DelayRoutine(float time, std::function<void()> callback);
     bool m_startupFinished = false;
     bool m_loadListDone = false;
+    uint64_t m_gameSerial = 0;  // counts started games, so a late game-end step knows its game
 };
 
 VDD_ENUM_NAMES(GameManager::Store, {{"GooglePlay", GameManager::Store::GooglePlay},

@@ -199,6 +199,20 @@ TEST_F(GameFlowFixture, ALateAnswerStoresButOpensNothingAndTheScreenShowsOnTime)
     EXPECT_FALSE(RankPopupPercentage());
 }
 
+TEST_F(GameFlowFixture, LeavingBeforeTheEndScreenShowsNothingStale) {
+    PlayAndEnd(77);
+    RunFor(1.0);
+    gm()->Home();
+    RunFor(2.0);
+    EXPECT_EQ(gm()->GameStep, GameStep::Main);
+    RefillHearts();
+    PlayAndEnd(88);
+    RunFor(0.5);
+    gm()->LoadStage();  // a new game inside the old one's two seconds
+    RunFor(2.0);
+    EXPECT_EQ(gm()->GameStep, GameStep::InGame);
+}
+
 TEST_F(GameFlowFixture, LifetimeBoardsStoreOnlyAcceptedTotals) {
     users()->SetTotalScoreRank(-1);
     users()->SetTotalWatermelonCountRank(-1);
