@@ -103,6 +103,8 @@ void AutoPlay::StartGame() {
     m_mergesAtStart = ObjectStep::MergeCount();
     m_startTime = engine::Time::time();
     m_outsideIds.clear();
+    m_lastItem = "none";
+    m_lastItemTime = m_startTime;
     m_gesture = Gesture::None;
     m_idleFrames = 0;
     m_dropsSinceItem = 0;
@@ -133,7 +135,13 @@ void AutoPlay::CheckContainment() {
         if (std::find(m_outsideIds.begin(), m_outsideIds.end(), id) != m_outsideIds.end()) continue;
         m_outsideIds.push_back(id);
         ++m_current.fruitsOutside;
-        spdlog::error("autoplay: a fruit left the container at ({:.2f}, {:.2f}) in the box's frame", local.x, local.y);
+        const engine::Vector2 v = fruit->GetVelocity();
+        spdlog::error(
+            "autoplay: a fruit left the container: size {}, at ({:.2f}, {:.2f}) in the box's frame, velocity "
+            "({:.2f}, {:.2f}), {} body, {}, game time {:.2f} s, last item {} {:.2f} s ago",
+            static_cast<int>(fruit->StepType()), local.x, local.y, v.x, v.y, fruit->m_isRigidbody3D ? "3D" : "2D",
+            input->m_useRotate ? "while rotating" : input->m_useBurst ? "while Burst waits" : "while dropping",
+            engine::Time::time() - m_startTime, m_lastItem, engine::Time::time() - m_lastItemTime);
     }
 }
 
@@ -184,7 +192,10 @@ bool AutoPlay::ChooseItem() {
     if (!drop || !input) return false;
     m_dropsSinceItem = 0;
     ++m_current.itemsUsed;
-    switch (std::uniform_int_distribution<int>(0, 2)(m_random)) {
+    const int item = std::uniform_int_distribution<int>(0, 2)(m_random);
+    m_lastItem = item == 0 ? "Rotate" : item == 1 ? "Burst" : "Change";
+    m_lastItemTime = engine::Time::time();
+    switch (item) {
     case 0:
         input->UseRotateItem(true);
         m_gesture = Gesture::Rotate;

@@ -86,6 +86,8 @@ private:
     GameStats m_current;
     uint64_t m_mergesAtStart = 0;
     double m_startTime = 0;
+    const char* m_lastItem = "none";
+    double m_lastItemTime = 0;
     std::vector<int32_t> m_outsideIds;  // fruits already counted outside this game
     std::vector<GameStats> m_games;
 };
