@@ -57,6 +57,7 @@ void UIHome::Initialize() {
     m_initialized = true;
     if (m_titleImage_android) m_titleImage_android->SetActive(true);
     if (m_titleImage_ios) m_titleImage_ios->SetActive(false);
+    if (m_raceTimeText && m_raceTimeText->text().empty()) m_raceTimeText->gameObject().SetActive(false);
 
     engine::Ref<UIHome> self(this);
     auto bind = [&](const engine::Ref<engine::ui::Button>& button, void (UIHome::*action)()) {
@@ -117,7 +118,10 @@ void UIHome::SetDailyAttendanceButton() {
 
 void UIHome::SetRaceTimeText(const std::string& timeText) {
     RefreshRaceButton();
-    if (m_raceTimeText) m_raceTimeText->SetText(timeText);
+    if (!m_raceTimeText) return;
+    m_raceTimeText->SetText(timeText);
+    // The time's label (with its backing) shows only once there is a time to show.
+    m_raceTimeText->gameObject().SetActive(!timeText.empty());
 }
 
 void UIHome::OnClick_GameStart() {
