@@ -16,7 +16,8 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-std::optional<engine::Vector3> ShownPosition(const engine::Component& owner, const engine::Ref<engine::Transform>& target) {
+std::optional<engine::Vector3> ShownPosition(const engine::Component& owner,
+                                             const engine::Ref<engine::Transform>& target) {
     if (!target || !owner.gameObject().activeInHierarchy()) return std::nullopt;
     return target->position();
 }
@@ -29,7 +30,8 @@ void UIController_Status::Initialize(const Parameters& parameters) {
     engine::Ref<UIController_Status> self(this);
     if (!m_buttonsBound) {
         m_buttonsBound = true;
-        auto bind = [&](const engine::Ref<engine::ui::Button>& button, void (UIController_Status::*action)()) {
+        auto bind = [&](const engine::Ref<engine::ui::Button>& button,
+                        void (UIController_Status::*action)()) {
             if (button)
                 button->onClick.AddListener([self, action] {
                     if (self) ((*self).*action)();
@@ -58,12 +60,14 @@ void UIController_Status::Initialize(const Parameters& parameters) {
 
     Unsubscribe();
     if (auto* schedules = FindManager<UserScheduleManager>()) {
-        m_heartActiveSubscription = schedules->Regist(Schedule::HeartRefill, UserScheduleManager::TimerActivator([self](bool active) {
-                                                          if (self) self->SchedularHeartRefillActive(active);
-                                                      }));
-        m_heartTextSubscription = schedules->Regist(Schedule::HeartRefill, UserScheduleManager::TimerText([self](const std::string& text) {
-                                                        if (self) self->SchedulerHeartRefillText(text);
-                                                    }));
+        m_heartActiveSubscription =
+            schedules->Regist(Schedule::HeartRefill, UserScheduleManager::TimerActivator([self](bool active) {
+                                  if (self) self->SchedularHeartRefillActive(active);
+                              }));
+        m_heartTextSubscription = schedules->Regist(
+            Schedule::HeartRefill, UserScheduleManager::TimerText([self](const std::string& text) {
+                if (self) self->SchedulerHeartRefillText(text);
+            }));
         schedules->ActiveHeartRefill();
     }
 }
@@ -174,19 +178,20 @@ void UIController_Status::OnClick_Setting() {
     PopupGateway::Open("UIPopup_Option");
 }
 
-static const bool kRegistered = engine::RegisterComponent<UIController_Status>("UIController_Status", [](auto& t) {
-    t.Field("m_profileTarget", &UIController_Status::m_profileTarget);
-    t.Field("m_nameText", &UIController_Status::m_nameText);
-    t.Field("m_heartCountText", &UIController_Status::m_heartCountText);
-    t.Field("m_heartFullText", &UIController_Status::m_heartFullText);
-    t.Field("m_heartTimeText", &UIController_Status::m_heartTimeText);
-    t.Field("m_heartRefillTimeSecText", &UIController_Status::m_heartRefillTimeSecText);
-    t.Field("m_heartRefillTimeMinText", &UIController_Status::m_heartRefillTimeMinText);
-    t.Field("m_heartRefillButton", &UIController_Status::m_heartRefillButton);
-    t.Field("m_goldText", &UIController_Status::m_goldText);
-    t.Field("m_moneyTarget", &UIController_Status::m_moneyTarget);
-    t.Field("m_profileButton", &UIController_Status::m_profileButton);
-    t.Field("m_heartButton", &UIController_Status::m_heartButton);
-    t.Field("m_goldButton", &UIController_Status::m_goldButton);
-    t.Field("m_settingButton", &UIController_Status::m_settingButton);
-});
+static const bool kRegistered =
+    engine::RegisterComponent<UIController_Status>("UIController_Status", [](auto& t) {
+        t.Field("m_profileTarget", &UIController_Status::m_profileTarget);
+        t.Field("m_nameText", &UIController_Status::m_nameText);
+        t.Field("m_heartCountText", &UIController_Status::m_heartCountText);
+        t.Field("m_heartFullText", &UIController_Status::m_heartFullText);
+        t.Field("m_heartTimeText", &UIController_Status::m_heartTimeText);
+        t.Field("m_heartRefillTimeSecText", &UIController_Status::m_heartRefillTimeSecText);
+        t.Field("m_heartRefillTimeMinText", &UIController_Status::m_heartRefillTimeMinText);
+        t.Field("m_heartRefillButton", &UIController_Status::m_heartRefillButton);
+        t.Field("m_goldText", &UIController_Status::m_goldText);
+        t.Field("m_moneyTarget", &UIController_Status::m_moneyTarget);
+        t.Field("m_profileButton", &UIController_Status::m_profileButton);
+        t.Field("m_heartButton", &UIController_Status::m_heartButton);
+        t.Field("m_goldButton", &UIController_Status::m_goldButton);
+        t.Field("m_settingButton", &UIController_Status::m_settingButton);
+    });

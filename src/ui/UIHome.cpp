@@ -1,8 +1,8 @@
 #include "ui/UIHome.hpp"
 
 #include <SDL.h>
-#include <cctype>
 #include <spdlog/spdlog.h>
+#include <cctype>
 
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
@@ -73,10 +73,11 @@ void UIHome::Initialize() {
     bind(m_buttonFernwick, &UIHome::OnClick_Fernwick);
 
     if (auto* schedules = FindManager<UserScheduleManager>())
-        m_raceTextSubscription = schedules->Regist(UserScheduleManager::SchedulerType::Event_Race,
-                                                   UserScheduleManager::TimerText([self](const std::string& text) {
-                                                       if (self) self->SetRaceTimeText(text);
-                                                   }));
+        m_raceTextSubscription =
+            schedules->Regist(UserScheduleManager::SchedulerType::Event_Race,
+                              UserScheduleManager::TimerText([self](const std::string& text) {
+                                  if (self) self->SetRaceTimeText(text);
+                              }));
 }
 
 void UIHome::OnDestroy() {

@@ -18,8 +18,9 @@ void UILobbyPageButton::ActiveTween(bool active) {
     }
 }
 
-static const bool kRegistered = engine::ui::Button::RegisterType() &&
-                                engine::RegisterComponent<UILobbyPageButton>("UILobbyPageButton", [](auto& t) {
-                                    t.Field("m_button", &UILobbyPageButton::m_button);
-                                    t.Field("m_tweens", &UILobbyPageButton::m_tweens);
-                                });
+static const bool kRegistered =
+    engine::ui::Button::RegisterType() &&
+    engine::RegisterComponent<UILobbyPageButton>("UILobbyPageButton", [](auto& t) {
+        t.Field("m_button", &UILobbyPageButton::m_button);
+        t.Field("m_tweens", &UILobbyPageButton::m_tweens);
+    });

@@ -50,14 +50,27 @@ void UILobbyPageController::Initialize(const Parameters& parameters) {
     engine::Ref<UILobbyPageController> self(this);
     if (m_hScrollHandlers)
         m_hScrollHandlers->SetCallback(
-            [self](auto& e) { if (self) self->OnBeginDragHorizontal(e); },
-            [self](auto& e) { if (self) self->OnDragHorizontal(e); },
-            [self](auto& e) { if (self) self->OnEndDragHorizontal(e); });
+            [self](auto& e) {
+                if (self) self->OnBeginDragHorizontal(e);
+            },
+            [self](auto& e) {
+                if (self) self->OnDragHorizontal(e);
+            },
+            [self](auto& e) {
+                if (self) self->OnEndDragHorizontal(e);
+            });
     for (auto& handler : m_vScrollHandlers)
         if (handler)
-            handler->SetCallback([self](auto& e) { if (self) self->OnBeginDragVertical(e); },
-                                 [self](auto& e) { if (self) self->OnDragVertical(e); },
-                                 [self](auto& e) { if (self) self->OnEndDragVertical(e); });
+            handler->SetCallback(
+                [self](auto& e) {
+                    if (self) self->OnBeginDragVertical(e);
+                },
+                [self](auto& e) {
+                    if (self) self->OnDragVertical(e);
+                },
+                [self](auto& e) {
+                    if (self) self->OnEndDragVertical(e);
+                });
 
     const auto select = [self](MenuType page) {
         if (self) self->OnSelectPage(page);
@@ -161,7 +174,8 @@ void UILobbyPageController::LayoutPages() {
     auto matchMode = engine::ui::ScreenMatchMode::MatchWidthOrHeight;
     if (auto* scaler = ScalerOf(*this)) {
         reference = scaler->referenceResolution();
-        if (scaler->uiScaleMode() == engine::ui::ScaleMode::ScaleWithScreenSize) matchMode = scaler->screenMatchMode();
+        if (scaler->uiScaleMode() == engine::ui::ScaleMode::ScaleWithScreenSize)
+            matchMode = scaler->screenMatchMode();
     }
     if (!(screen.x > 0) || !(screen.y > 0) || !(reference.x > 0) || !(reference.y > 0)) return;
 
@@ -174,14 +188,17 @@ void UILobbyPageController::LayoutPages() {
         (matchMode == engine::ui::ScreenMatchMode::Expand && aspect > referenceAspect))
         m_buttonWidth = reference.y * aspect;
 
-    const float unit = m_buttonWidth / (m_selectMenuBGWidthRatio - 1 + static_cast<float>(std::max(1, PageCount())));
+    const float unit =
+        m_buttonWidth / (m_selectMenuBGWidthRatio - 1 + static_cast<float>(std::max(1, PageCount())));
     m_selectMenuBGWidth = m_selectMenuBGWidthRatio * unit;
     m_unselectMenuBGWidth = unit;
 
     if (m_buttonParent) m_buttonParent->SetSizeWithCurrentAnchors(RectAxis::Horizontal, m_buttonWidth);
-    if (m_selectedButtonBG) m_selectedButtonBG->SetSizeWithCurrentAnchors(RectAxis::Horizontal, m_selectMenuBGWidth);
+    if (m_selectedButtonBG)
+        m_selectedButtonBG->SetSizeWithCurrentAnchors(RectAxis::Horizontal, m_selectMenuBGWidth);
     if (m_pageContents) {
-        m_pageContents->SetSizeWithCurrentAnchors(RectAxis::Horizontal, m_pageWidth * static_cast<float>(PageCount()));
+        m_pageContents->SetSizeWithCurrentAnchors(RectAxis::Horizontal,
+                                                  m_pageWidth * static_cast<float>(PageCount()));
         for (int i = 0; i < PageCount(); ++i) {
             auto& page = m_lobbyPages[static_cast<size_t>(i)];
             auto* rect = page.LobbyPage ? page.LobbyPage->GetComponent<engine::ui::RectTransform>() : nullptr;
@@ -238,7 +255,8 @@ void UILobbyPageController::SetPagePosition(float ratio) {
 void UILobbyPageController::RefreshSelectedButtonBG() {
     if (!m_selectedButtonBG) return;
     const int spans = PageCount() - 1;
-    const float progress = spans > 0 && m_pageWidth > 0 ? -StripX() / (m_pageWidth * static_cast<float>(spans)) : 0;
+    const float progress =
+        spans > 0 && m_pageWidth > 0 ? -StripX() / (m_pageWidth * static_cast<float>(spans)) : 0;
     const float x = (m_buttonWidth - m_selectMenuBGWidth) * (progress - 0.5f);
     m_selectedButtonBG->SetAnchoredPosition({x, m_selectedButtonBG->anchoredPosition().y});
 }
@@ -282,7 +300,8 @@ engine::Routine UILobbyPageController::ScrollPage(int page) {
     auto now = [clock, clockRef]() -> double {
         return clockRef ? static_cast<double>(clock->UnscaledGameTime) : engine::Time::unscaledTime();
     };
-    const engine::WaitForSeconds step = clock ? clock->GetYield(kScrollWait) : engine::WaitForSeconds{kScrollWait};
+    const engine::WaitForSeconds step =
+        clock ? clock->GetYield(kScrollWait) : engine::WaitForSeconds{kScrollWait};
     const float duration = m_scrollSnapTime;
     float elapsed = 0;
     double last = now();
@@ -453,25 +472,24 @@ void ReadPages(UILobbyPageController& self, const nlohmann::json& j, engine::Loa
 
 }  // namespace
 
-static const bool kRegistered = engine::ui::Image::RegisterType() && engine::ui::RectTransform::RegisterType() &&
-                                engine::RegisterComponent<UILobbyPageController>("UILobbyPageController", [](auto& t) {
-                                    t.Custom("m_lobbyPages", ReadPages);
-                                    t.Field("m_uiControllers", &UILobbyPageController::m_uiControllers);
-                                    t.Field("m_buttonParent", &UILobbyPageController::m_buttonParent);
-                                    t.Field("m_pageContents", &UILobbyPageController::m_pageContents);
-                                    t.Field("m_selectedButtonBG", &UILobbyPageController::m_selectedButtonBG);
-                                    t.Field("m_hScrollHandlers", &UILobbyPageController::m_hScrollHandlers);
-                                    t.Field("m_vScrollHandlers", &UILobbyPageController::m_vScrollHandlers);
-                                    t.Field("m_defaultPageType", &UILobbyPageController::m_defaultPageType);
-                                    t.Field("m_scrollSnapTime", &UILobbyPageController::m_scrollSnapTime);
-                                    t.Field("m_selectMenuBGWidthRatio", &UILobbyPageController::m_selectMenuBGWidthRatio);
-                                    t.Field("m_swipeCheckMinTime", &UILobbyPageController::m_swipeCheckMinTime);
-                                    t.Field("m_swipeCheckWidthRatio", &UILobbyPageController::m_swipeCheckWidthRatio);
-                                    t.Field("m_scrollHorizontalMinWidthRatio",
-                                            &UILobbyPageController::m_scrollHorizontalMinWidthRatio);
-                                    t.Field("m_scrollVerticalMinWidthRatio",
-                                            &UILobbyPageController::m_scrollVerticalMinWidthRatio);
-                                    t.Field("m_bgImages", &UILobbyPageController::m_bgImages);
-                                    t.Field("m_selectedImage", &UILobbyPageController::m_selectedImage);
-                                    t.Field("m_botBGImage", &UILobbyPageController::m_botBGImage);
-                                });
+static const bool kRegistered =
+    engine::ui::Image::RegisterType() && engine::ui::RectTransform::RegisterType() &&
+    engine::RegisterComponent<UILobbyPageController>("UILobbyPageController", [](auto& t) {
+        t.Custom("m_lobbyPages", ReadPages);
+        t.Field("m_uiControllers", &UILobbyPageController::m_uiControllers);
+        t.Field("m_buttonParent", &UILobbyPageController::m_buttonParent);
+        t.Field("m_pageContents", &UILobbyPageController::m_pageContents);
+        t.Field("m_selectedButtonBG", &UILobbyPageController::m_selectedButtonBG);
+        t.Field("m_hScrollHandlers", &UILobbyPageController::m_hScrollHandlers);
+        t.Field("m_vScrollHandlers", &UILobbyPageController::m_vScrollHandlers);
+        t.Field("m_defaultPageType", &UILobbyPageController::m_defaultPageType);
+        t.Field("m_scrollSnapTime", &UILobbyPageController::m_scrollSnapTime);
+        t.Field("m_selectMenuBGWidthRatio", &UILobbyPageController::m_selectMenuBGWidthRatio);
+        t.Field("m_swipeCheckMinTime", &UILobbyPageController::m_swipeCheckMinTime);
+        t.Field("m_swipeCheckWidthRatio", &UILobbyPageController::m_swipeCheckWidthRatio);
+        t.Field("m_scrollHorizontalMinWidthRatio", &UILobbyPageController::m_scrollHorizontalMinWidthRatio);
+        t.Field("m_scrollVerticalMinWidthRatio", &UILobbyPageController::m_scrollVerticalMinWidthRatio);
+        t.Field("m_bgImages", &UILobbyPageController::m_bgImages);
+        t.Field("m_selectedImage", &UILobbyPageController::m_selectedImage);
+        t.Field("m_botBGImage", &UILobbyPageController::m_botBGImage);
+    });

@@ -40,7 +40,9 @@
 // The lobby pages; the value is also the page's index in the strip, left to right.
 enum class MenuType : int32_t { Shop = 0, Skin = 1, Home = 2, Rank = 3 };
 
-VDD_ENUM_NAMES(MenuType, {{"Shop", MenuType::Shop}, {"Skin", MenuType::Skin}, {"Home", MenuType::Home},
+VDD_ENUM_NAMES(MenuType, {{"Shop", MenuType::Shop},
+                          {"Skin", MenuType::Skin},
+                          {"Home", MenuType::Home},
                           {"Rank", MenuType::Rank}});
 
 class UILobbyPageController : public UIRoot<UILobbyPageController> {
@@ -56,7 +58,7 @@ public:
     };
 
     // ---- template settings ----
-    std::vector<Page> m_lobbyPages;  // the four pages in MenuType order
+    std::vector<Page> m_lobbyPages;                               // the four pages in MenuType order
     std::vector<engine::Ref<engine::Component>> m_uiControllers;  // lobby controllers (the status bar)
     engine::Ref<engine::ui::RectTransform> m_buttonParent;        // the tab bar
     engine::Ref<engine::ui::RectTransform> m_pageContents;        // the strip

@@ -22,5 +22,6 @@ void UIScrollRectEventHandler::OnEndDrag(engine::ui::PointerEventData& eventData
     if (onEndDrag) onEndDrag(eventData);
 }
 
-static const bool kRegistered = engine::ui::ScrollRect::RegisterType() &&
-                                engine::RegisterComponent<UIScrollRectEventHandler>("UIScrollRectEventHandler");
+static const bool kRegistered =
+    engine::ui::ScrollRect::RegisterType() &&
+    engine::RegisterComponent<UIScrollRectEventHandler>("UIScrollRectEventHandler");

@@ -193,7 +193,8 @@ TEST_F(LobbyFixture, TheStatusBarFollowsTheDataAndAnswersTheFlyTargetsWhileShown
     EXPECT_FALSE(users()->Hooks.ProfileTarget().has_value());
 
     // Initialising again replaces the schedule subscriptions instead of adding to them.
-    auto* heart = UserScheduleManager::Instance()->GetScheduler(UserScheduleManager::SchedulerType::HeartRefill);
+    auto* heart =
+        UserScheduleManager::Instance()->GetScheduler(UserScheduleManager::SchedulerType::HeartRefill);
     const size_t before = heart->TimerText.Count();
     s->Initialize();
     s->Initialize();

@@ -62,7 +62,8 @@ struct LobbyFixture : ::testing::Test {
         runtime = std::make_unique<engine::Runtime>();
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
-        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error)) << error;
+        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
+            << error;
         GameManager::OnGameStart();
         // The popups of later work are recorded by name instead.
         PopupGateway::Install([this](const std::string& name, const Parameters&) {

@@ -183,7 +183,8 @@ TEST_F(LobbyFixture, TappingShopHalfWayToRankTurnsBackSmoothlyAndFocusesOnlyShop
     EXPECT_EQ(rank->focused, 0);
     EXPECT_FLOAT_EQ(tabs[0].ButtonRectTransform->rect().width, 360);
     EXPECT_FLOAT_EQ(tabs[3].ButtonRectTransform->rect().width, 240);
-    EXPECT_FLOAT_EQ(lobby()->m_selectedButtonBG->anchoredPosition().x, -360) << "the highlight at the left end";
+    EXPECT_FLOAT_EQ(lobby()->m_selectedButtonBG->anchoredPosition().x, -360)
+        << "the highlight at the left end";
 }
 
 TEST_F(LobbyFixture, AStalledFrameDoesNotMakeTheStripJump) {

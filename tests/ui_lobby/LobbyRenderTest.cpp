@@ -44,7 +44,8 @@ TEST_P(LobbyRenderTest, HomeDrawsOverTheStageWithItsButtonsWhereTheyTakeTaps) {
         lobby()->SetSize();
         users()->SetEventRaceState(EventRaceState::Running);
         users()->SetReview(true);
-        users()->SaveStageData(40, 0, false, {ObjectSaveData{}}, StepType::Step_0001, StepType::Step_0002, true);
+        users()->SaveStageData(40, 0, false, {ObjectSaveData{}}, StepType::Step_0001, StepType::Step_0002,
+                               true);
         gm()->Home();
         home()->SetRaceTimeText("1d 02h");
         const char* dir = std::getenv("VDD_UI_SCREENSHOTS");
@@ -55,21 +56,23 @@ TEST_P(LobbyRenderTest, HomeDrawsOverTheStageWithItsButtonsWhereTheyTakeTaps) {
             EXPECT_GT(pass.stats().quads, 20) << name;
             if (dir && *dir) {
                 std::filesystem::create_directories(dir);
-                const std::string path =
-                    std::string(dir) + "/lobby_" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+                const std::string path = std::string(dir) + "/lobby_" + name + "_" + std::to_string(w) + "x" +
+                                         std::to_string(h) + ".png";
                 EXPECT_TRUE(system.SaveScreenshot(path)) << path;
             }
         };
         shot("home");
         // The play button is drawn where it takes taps: beside its label, its face is the warm orange
         // of its sprite.
-        const uint32_t play = PixelAt(surface, CentreOf(*home()->m_gameStartButton) + engine::Vector2{290.0f * w / 1080, 0});
+        const uint32_t play =
+            PixelAt(surface, CentreOf(*home()->m_gameStartButton) + engine::Vector2{290.0f * w / 1080, 0});
         const int r = (play >> 16) & 0xff, g = (play >> 8) & 0xff, b = play & 0xff;
         EXPECT_GT(r, 200);
         EXPECT_GT(r, b + 100) << "orange, not the stage behind";
         EXPECT_GT(g, 80);
         // So is the selected tab's highlight.
-        const uint32_t tab = PixelAt(surface, CentreOf(*lobby()->m_selectedImage) + engine::Vector2{150.0f * w / 1080, -20.0f * h / 1920});
+        const uint32_t tab = PixelAt(surface, CentreOf(*lobby()->m_selectedImage) +
+                                                  engine::Vector2{150.0f * w / 1080, -20.0f * h / 1920});
         EXPECT_GT((tab >> 16) & 0xff, 200u);
 
         lobby()->OnSelectPage(MenuType::Rank);
