@@ -1,0 +1,3 @@
+#include "ui/UILobbyPage.hpp"
+
+static const bool kRegistered = engine::RegisterComponent<UILobbyPage>("UILobbyPage");
