@@ -56,11 +56,17 @@ struct GameEndFixture : ::testing::Test {
     AdvertRecorder ads;
     platform::FakeShareService share;
     int stageEnds = 0;
+    int screenWidth = 1080, screenHeight = 1920;  // set before SetUp to play on another window
     static constexpr double kFrame = 0.05;
 
     void SetUp() override {
         services.appInfo.reachability = platform::NetworkReachability::NotReachable;
         runtime = std::make_unique<engine::Runtime>();
+        auto& screen = runtime->screen();
+        screen.width = screenWidth;
+        screen.height = screenHeight;
+        screen.safeWidth = static_cast<float>(screenWidth);
+        screen.safeHeight = static_cast<float>(screenHeight);
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
         ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))

@@ -53,8 +53,13 @@ TEST_F(GameEndFixture, TheBestScoreListShowsStoredScoresDashesAndTheNewEntry) {
     EXPECT_EQ(rows.scores, (std::vector<std::string>{"500", "300", "-", "-", "-"}));
     EXPECT_EQ(rows.dates, (std::vector<std::string>{"NEW!", today, "", "", ""}));
 
+    const engine::Color dateColour = list->m_dateTexts[1]->color();
+    EXPECT_EQ(list->m_dateTexts[0]->color(), list->m_newColor);
+    EXPECT_NE(dateColour, list->m_newColor);
+
     list->Initialize();
     EXPECT_EQ(Read(*list).dates[0], today) << "no mark without a new entry";
+    EXPECT_EQ(list->m_dateTexts[0]->color(), dateColour);
     list->Initialize(5);
     EXPECT_EQ(Read(*list).dates, (std::vector<std::string>{today, today, "", "", ""})) << "past the last row";
 
@@ -152,7 +157,7 @@ TEST_F(GameEndFixture, TheNewRankPopupShowsTheFlowsPercentage) {
 
 TEST_F(GameEndFixture, HomeAsksForAnInterstitialUnlessTheReviewPopupWasUpAndRetryStartsAGame) {
     ShowGameEnd(100);
-    screen()->OnClick_Home();
+    screen()->m_homeButton->onClick.Invoke();  // the screen's own button
     EXPECT_EQ(GameManager::Instance()->GameStep, GameStep::Main);
     EXPECT_EQ(ads.interstitials, 1);
 
@@ -167,7 +172,7 @@ TEST_F(GameEndFixture, HomeAsksForAnInterstitialUnlessTheReviewPopupWasUpAndRetr
 
     ShowGameEnd(100);
     const int32_t hearts = users()->GetHeart();
-    screen()->OnClick_RetryGame();
+    screen()->m_retryButton->onClick.Invoke();
     EXPECT_EQ(GameManager::Instance()->GameStep, GameStep::InGame);
     EXPECT_EQ(users()->GetHeart(), hearts - 1);
 }
