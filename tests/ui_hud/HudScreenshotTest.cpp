@@ -8,6 +8,8 @@
 #include "HudFixture.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/ui_render.hpp"
+#include "ui/UIInGame.hpp"
+#include "ui/UIPopup_SkillSelectBlock.hpp"
 
 namespace hudtest {
 namespace {
@@ -45,6 +47,31 @@ TEST_P(HudScreenshotTest, TheInGameScreenDrawsOverTheStage) {
             }
         };
         shot("play");
+        auto* skill = UIController_Skill::Instance();
+        ASSERT_NE(skill, nullptr);
+        SetItemCount(ItemType::Rotate, 0);
+        SetItemCount(ItemType::Burst, 3);
+        SetItemCount(ItemType::Change, 12);
+        skill->RefreshItemCount();
+        skill->UseItem(static_cast<int>(ItemType::Burst));
+        shot("burst");
+        StageController_Input::Instance()->GameEnd();  // hides the guides
+        StageController_Input::Instance()->GameStart();
+        skill->UseItem(static_cast<int>(ItemType::Rotate));  // none owned: the offer
+        shot("offer");
+        skill->m_itemTutorial->SetActive(false);
+        skill->UseItemEffect(ItemType::Rotate);
+        shot("rotate");
+        skill->SetShakeHandObject(false);
+        skill->SetShakeItemGuideText(2.37f, true);
+        shot("countdown");
+        StageController_Input::Instance()->UseRotateItem(false);
+        skill->UseItem(static_cast<int>(ItemType::Change));
+        shot("picker");
+        UIPopup_SkillSelectBlock::Instance()->OnClick_SelectBlock(2);
+        RunUntil([&] { return drop()->EnableDrop(); });
+        UIInGame::Instance()->OnClick_Setting();
+        shot("options");
         pass.ReleaseTextures();
         runtime.reset();
     }

@@ -117,8 +117,8 @@ def count_badge(fill):
 
 
 def guide_panel():
-    """880 x 150: the banner the item guides write on; a little see-through so the fruits show."""
-    w, h = 880, 150
+    """810 x 150: the banner the item guides write on; a little see-through so the fruits show."""
+    w, h = 810, 150
     body = rect(0, 8, w, h - 8, 48, fill="#3A2418", opacity=0.35)
     body += rect(0, 0, w, h - 8, 48, fill=CREAM, opacity=0.94)
     body += rect(4, 4, w - 8, h - 16, 44, fill="none", stroke=ORANGE, stroke_width=6)
