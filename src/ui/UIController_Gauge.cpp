@@ -28,10 +28,11 @@ void UIController_Gauge::SetGauge(float ratio) {
     m_gaugeBG->SetColor(ColorFor(ratio));
 }
 
-static const bool kRegistered = engine::ui::EnsureTypesRegistered() &&
-                                engine::RegisterComponent<UIController_Gauge>("UIController_Gauge", [](auto& t) {
-                                    t.Field("m_gaugeBG", &UIController_Gauge::m_gaugeBG);
-                                    t.Field("m_color_max", &UIController_Gauge::m_color_max);
-                                    t.Field("m_color_half", &UIController_Gauge::m_color_half);
-                                    t.Field("m_color_min", &UIController_Gauge::m_color_min);
-                                });
+static const bool kRegistered =
+    engine::ui::EnsureTypesRegistered() &&
+    engine::RegisterComponent<UIController_Gauge>("UIController_Gauge", [](auto& t) {
+        t.Field("m_gaugeBG", &UIController_Gauge::m_gaugeBG);
+        t.Field("m_color_max", &UIController_Gauge::m_color_max);
+        t.Field("m_color_half", &UIController_Gauge::m_color_half);
+        t.Field("m_color_min", &UIController_Gauge::m_color_min);
+    });

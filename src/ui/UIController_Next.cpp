@@ -35,8 +35,9 @@ void UIController_Next::SetNext(SkinType, StepType stepType) {
     Show(m_nextObjectFace.Get(), skins ? skins->GetDefaultFace(stepType, 1) : nullptr);
 }
 
-static const bool kRegistered = engine::ui::EnsureTypesRegistered() &&
-                                engine::RegisterComponent<UIController_Next>("UIController_Next", [](auto& t) {
-                                    t.Field("m_nextObject", &UIController_Next::m_nextObject);
-                                    t.Field("m_nextObjectFace", &UIController_Next::m_nextObjectFace);
-                                });
+static const bool kRegistered =
+    engine::ui::EnsureTypesRegistered() &&
+    engine::RegisterComponent<UIController_Next>("UIController_Next", [](auto& t) {
+        t.Field("m_nextObject", &UIController_Next::m_nextObject);
+        t.Field("m_nextObjectFace", &UIController_Next::m_nextObjectFace);
+    });

@@ -26,7 +26,7 @@ void UIController_Score::SetScore(int32_t score) {
     m_scoreText->SetText(std::to_string(score));
 }
 
-static const bool kRegistered = engine::ui::EnsureTypesRegistered() &&
-                                engine::RegisterComponent<UIController_Score>("UIController_Score", [](auto& t) {
-                                    t.Field("m_scoreText", &UIController_Score::m_scoreText);
-                                });
+static const bool kRegistered =
+    engine::ui::EnsureTypesRegistered() &&
+    engine::RegisterComponent<UIController_Score>(
+        "UIController_Score", [](auto& t) { t.Field("m_scoreText", &UIController_Score::m_scoreText); });

@@ -1,9 +1,7 @@
 #include "ui/UIController_Skill.hpp"
 
-#include <spdlog/spdlog.h>
-
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
@@ -248,7 +246,8 @@ void UIController_Skill::SetShakeItemGuideText(float time, bool play) {
     SetActive(m_shakeItemNormalText.Get(), !play);
     if (!play) {
         if (m_shakeItemText)
-            m_shakeItemText->SetText(WithArgument(Localized("Tutorial_RotateItem"), fmt::format("{:.2f}", time)));
+            m_shakeItemText->SetText(
+                WithArgument(Localized("Tutorial_RotateItem"), fmt::format("{:.2f}", time)));
         return;
     }
     const float left = std::max(time, 0.0f);
@@ -278,24 +277,25 @@ engine::Vector3 UIController_Skill::GetSkillButtonPosition(ItemType itemType) co
     return object.transform().position();
 }
 
-static const bool kRegistered = engine::ui::EnsureTypesRegistered() &&
-                                engine::RegisterComponent<UIController_Skill>("UIController_Skill", [](auto& t) {
-                                    using S = UIController_Skill;
-                                    t.Field("m_itemTutorial", &S::m_itemTutorial);
-                                    t.Field("m_itemTutorialText", &S::m_itemTutorialText);
-                                    t.Field("m_itemCloseButton", &S::m_itemCloseButton);
-                                    t.Field("m_itemUseButton", &S::m_itemUseButton);
-                                    t.Field("m_shakeItemGuide", &S::m_shakeItemGuide);
-                                    t.Field("m_shakeHandObject", &S::m_shakeHandObject);
-                                    t.Field("m_shakeItemNormalText", &S::m_shakeItemNormalText);
-                                    t.Field("m_shakeItemPlayText", &S::m_shakeItemPlayText);
-                                    t.Field("m_shakeItemText", &S::m_shakeItemText);
-                                    t.Field("m_shakeItemText_timeLeft_Sec01", &S::m_shakeItemText_timeLeft_Sec01);
-                                    t.Field("m_shakeItemText_timeLeft_Sec02", &S::m_shakeItemText_timeLeft_Sec02);
-                                    t.Field("m_shakeItemText_timeLeft_Colon", &S::m_shakeItemText_timeLeft_Colon);
-                                    t.Field("m_timeLeftNormalColor", &S::m_timeLeftNormalColor);
-                                    t.Field("m_timeLeftDangerColor", &S::m_timeLeftDangerColor);
-                                    t.Field("m_deleteItemGuide", &S::m_deleteItemGuide);
-                                    t.Field("m_skillButtonObjects", &S::m_skillButtonObjects);
-                                    t.Field("m_itemCountTexts", &S::m_itemCountTexts);
-                                });
+static const bool kRegistered =
+    engine::ui::EnsureTypesRegistered() &&
+    engine::RegisterComponent<UIController_Skill>("UIController_Skill", [](auto& t) {
+        using S = UIController_Skill;
+        t.Field("m_itemTutorial", &S::m_itemTutorial);
+        t.Field("m_itemTutorialText", &S::m_itemTutorialText);
+        t.Field("m_itemCloseButton", &S::m_itemCloseButton);
+        t.Field("m_itemUseButton", &S::m_itemUseButton);
+        t.Field("m_shakeItemGuide", &S::m_shakeItemGuide);
+        t.Field("m_shakeHandObject", &S::m_shakeHandObject);
+        t.Field("m_shakeItemNormalText", &S::m_shakeItemNormalText);
+        t.Field("m_shakeItemPlayText", &S::m_shakeItemPlayText);
+        t.Field("m_shakeItemText", &S::m_shakeItemText);
+        t.Field("m_shakeItemText_timeLeft_Sec01", &S::m_shakeItemText_timeLeft_Sec01);
+        t.Field("m_shakeItemText_timeLeft_Sec02", &S::m_shakeItemText_timeLeft_Sec02);
+        t.Field("m_shakeItemText_timeLeft_Colon", &S::m_shakeItemText_timeLeft_Colon);
+        t.Field("m_timeLeftNormalColor", &S::m_timeLeftNormalColor);
+        t.Field("m_timeLeftDangerColor", &S::m_timeLeftDangerColor);
+        t.Field("m_deleteItemGuide", &S::m_deleteItemGuide);
+        t.Field("m_skillButtonObjects", &S::m_skillButtonObjects);
+        t.Field("m_itemCountTexts", &S::m_itemCountTexts);
+    });

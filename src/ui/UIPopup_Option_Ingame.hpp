@@ -26,7 +26,7 @@ public:
     static constexpr const char* kFernwickAddressKey = "OtherGameAddress";  // deployment setting
 
     struct Links {
-        std::function<void()> PlayButtonHaptic;                // the short button-touch pulse
+        std::function<void()> PlayButtonHaptic;               // the short button-touch pulse
         std::function<bool(const std::string& url)> OpenURL;  // opens a store page
     };
     static Links& GetLinks();

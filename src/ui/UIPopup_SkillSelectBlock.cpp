@@ -43,7 +43,8 @@ void UIPopup_SkillSelectBlock::OnEnter(const Parameters& parameters) {
             m_titleText->SetText(localize->GetLanguage("Tutorial_ChangeItem"));
     if (m_titleSkillIcon)
         if (auto* sprites = FindManager<SpriteManager>())
-            if (auto icon = sprites->GetSprite(ItemType::Change)) m_titleSkillIcon->SetSprite(std::move(icon));
+            if (auto icon = sprites->GetSprite(ItemType::Change))
+                m_titleSkillIcon->SetSprite(std::move(icon));
     if (m_skillButtonMaskObject) {
         auto* skill = UIController_Skill::Instance();
         auto* rect = m_skillButtonMaskObject->GetComponent<engine::ui::RectTransform>();

@@ -24,7 +24,7 @@ public:
     std::vector<engine::Ref<engine::ui::Image>> m_faceImages;  // entry i: StepType value i
     engine::Ref<engine::ui::Image> m_titleSkillIcon;
     engine::Ref<engine::ui::Text> m_titleText;
-    engine::Ref<engine::GameObject> m_skillButtonMaskObject;      // highlight over the Change button
+    engine::Ref<engine::GameObject> m_skillButtonMaskObject;       // highlight over the Change button
     std::vector<engine::Ref<engine::ui::Button>> m_selectButtons;  // entry i: OnClick_SelectBlock(i)
 
     void Awake() override;

@@ -39,13 +39,14 @@ inline std::string InterfaceWithHudPopups() {
     std::function<bool(nlohmann::json&)> visit = [&](nlohmann::json& object) {
         if (object.contains("components"))
             for (auto& c : object["components"])
-                    if (c.value("type", "") == "UIPopupManager") {
+                if (c.value("type", "") == "UIPopupManager") {
                     auto& paths = c["m_popupPaths"];
                     for (const char* name : {"UIPopup_SkillSelectBlock", "UIPopup_Option_Ingame"}) {
                         bool listed = false;
                         for (auto& p : paths) listed = listed || p.value("PopupName", "") == name;
                         if (!listed)
-                            paths.push_back({{"PopupName", name}, {"Order", "Normal"}, {"AddOpenPopupList", true}});
+                            paths.push_back(
+                                {{"PopupName", name}, {"Order", "Normal"}, {"AddOpenPopupList", true}});
                     }
                     return true;
                 }
@@ -88,7 +89,8 @@ struct HudFixture : ::testing::Test {
         runtime->screen().safeWidth = static_cast<float>(w);
         runtime->screen().safeHeight = static_cast<float>(h);
         std::string error;
-        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error)) << error;
+        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
+            << error;
         GameManager::OnGameStart();
         for (double t = 0; t < 30 && !(gm() && gm()->StartupFinished()); t += kFrame) runtime->Tick(kFrame);
         ASSERT_TRUE(gm() && gm()->StartupFinished());
@@ -113,7 +115,8 @@ struct HudFixture : ::testing::Test {
     // A game started from the lobby and ready for the first drop.
     void StartGame() {
         gm()->LoadStage();
-        ASSERT_TRUE(RunUntil([&] { return drop() && drop()->EnableDrop(); })) << "the first fruit never grew in";
+        ASSERT_TRUE(RunUntil([&] { return drop() && drop()->EnableDrop(); }))
+            << "the first fruit never grew in";
     }
     // Drops the fruit in the hand and waits until the next one may be dropped.
     void DropOne() {

@@ -41,8 +41,8 @@ TEST_P(HudScreenshotTest, TheInGameScreenDrawsOverTheStage) {
             EXPECT_GT(pass.stats().quads, 0) << name;
             if (dir && *dir) {
                 std::filesystem::create_directories(dir);
-                const std::string path =
-                    std::string(dir) + "/hud_" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+                const std::string path = std::string(dir) + "/hud_" + name + "_" + std::to_string(w) + "x" +
+                                         std::to_string(h) + ".png";
                 EXPECT_TRUE(system.SaveScreenshot(path)) << path;
             }
         };

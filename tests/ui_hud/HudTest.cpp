@@ -30,7 +30,9 @@ struct HudTest : HudFixture {
     engine::GameObject* ItemButton(ItemType item) {
         return skill()->m_skillButtonObjects[static_cast<size_t>(item)].Get();
     }
-    std::string CountLabel(ItemType item) { return skill()->m_itemCountTexts[static_cast<size_t>(item)]->text(); }
+    std::string CountLabel(ItemType item) {
+        return skill()->m_itemCountTexts[static_cast<size_t>(item)]->text();
+    }
     void Press(ItemType item) { Tap(ItemButton(item)); }
     static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
     // Rewarded adverts that are always watched to the end, counted.
@@ -52,7 +54,8 @@ TEST_F(HudTest, CountLabelsShowTheOwnedNumberOrAPlus) {
         const char* shown;
     } cases[] = {{0, "+"}, {1, "1"}, {12, "12"}, {-3, "+"}};
     for (const auto& c : cases) {
-        for (ItemType item : {ItemType::Rotate, ItemType::Burst, ItemType::Change}) SetItemCount(item, c.count);
+        for (ItemType item : {ItemType::Rotate, ItemType::Burst, ItemType::Change})
+            SetItemCount(item, c.count);
         skill()->RefreshItemCount();
         for (ItemType item : {ItemType::Rotate, ItemType::Burst, ItemType::Change})
             EXPECT_EQ(CountLabel(item), c.shown) << c.count << " " << engine::EnumName(item);
@@ -76,7 +79,7 @@ TEST_F(HudTest, GaugeTakesItsColourAtTheThresholds) {
     const struct {
         float ratio;
         Color UIController_Gauge::*colour;
-    } cases[] = {{1.0f, &UIController_Gauge::m_color_max},  {0.66f, &UIController_Gauge::m_color_max},
+    } cases[] = {{1.0f, &UIController_Gauge::m_color_max},    {0.66f, &UIController_Gauge::m_color_max},
                  {0.659f, &UIController_Gauge::m_color_half}, {0.33f, &UIController_Gauge::m_color_half},
                  {0.329f, &UIController_Gauge::m_color_min},  {0.0f, &UIController_Gauge::m_color_min}};
     // The three colours differ, or the table could not tell them apart.
@@ -136,7 +139,8 @@ TEST_F(HudTest, TheContainerStaysAboveTheBottomBand) {
     auto* camera = StageController_Camera::Instance();
     ASSERT_TRUE(camera && camera->m_botAnchor);
     camera->Initialize();
-    const engine::Vector3 botOnScreen = engine::Camera::main()->WorldToScreenPoint(camera->m_botAnchor->position());
+    const engine::Vector3 botOnScreen =
+        engine::Camera::main()->WorldToScreenPoint(camera->m_botAnchor->position());
     EXPECT_NEAR(botOnScreen.y, at->y, 0.5f);
 }
 
@@ -251,8 +255,11 @@ TEST_F(HudTest, RotateShowsItsGuideThenTheCountdown) {
         const char* seconds;
         const char* hundredths;
         bool danger;
-    } cases[] = {{6.5f, "06", "50", false}, {3.456f, "03", "45", false}, {3.0f, "03", "00", true},
-                 {2.999f, "02", "99", true}, {0.0f, "00", "00", true}};
+    } cases[] = {{6.5f, "06", "50", false},
+                 {3.456f, "03", "45", false},
+                 {3.0f, "03", "00", true},
+                 {2.999f, "02", "99", true},
+                 {0.0f, "00", "00", true}};
     auto* s = skill();
     for (const auto& c : cases) {
         StageController_Input::GetLinks().SetShakeItemGuideText(c.time, true);
@@ -294,7 +301,8 @@ TEST_F(HudTest, ThePickerShowsEverySizeOfTheSkinAndHighlightsTheChangeButton) {
     engine::ui::Canvas::ForceUpdateCanvases();
     const engine::Vector3 button = skill()->GetSkillButtonPosition(ItemType::Change);
     const engine::Vector2 mask =
-        picker->m_skillButtonMaskObject->GetComponent<engine::ui::RectTransform>()->worldMatrix().Apply({0, 0});
+        picker->m_skillButtonMaskObject->GetComponent<engine::ui::RectTransform>()->worldMatrix().Apply(
+            {0, 0});
     EXPECT_NEAR(mask.x, button.x, 0.5f);
     EXPECT_NEAR(mask.y, button.y, 0.5f);
 
@@ -341,12 +349,12 @@ TEST_F(HudTest, SettingsToggleEachOptionAndExitSavesTheGame) {
         engine::Ref<engine::ui::Button> UIPopup_Option_Ingame::*disable;
         bool (UserDataManager::*get)() const;
     };
-    const Pair pairs[] = {
-        {&UIPopup_Option_Ingame::m_bgmEnableButton, &UIPopup_Option_Ingame::m_bgmDisableButton, &UserDataManager::GetBGM},
-        {&UIPopup_Option_Ingame::m_soundEnableButton, &UIPopup_Option_Ingame::m_soundDisableButton,
-         &UserDataManager::GetSFX},
-        {&UIPopup_Option_Ingame::m_hapticEnableButton, &UIPopup_Option_Ingame::m_hapticDisableButton,
-         &UserDataManager::GetHaptic}};
+    const Pair pairs[] = {{&UIPopup_Option_Ingame::m_bgmEnableButton,
+                           &UIPopup_Option_Ingame::m_bgmDisableButton, &UserDataManager::GetBGM},
+                          {&UIPopup_Option_Ingame::m_soundEnableButton,
+                           &UIPopup_Option_Ingame::m_soundDisableButton, &UserDataManager::GetSFX},
+                          {&UIPopup_Option_Ingame::m_hapticEnableButton,
+                           &UIPopup_Option_Ingame::m_hapticDisableButton, &UserDataManager::GetHaptic}};
     for (const auto& p : pairs) {
         auto shown = [&](auto member) { return (popup->*member)->gameObject().activeSelf(); };
         ASSERT_TRUE((users()->*p.get)());
