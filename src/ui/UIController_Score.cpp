@@ -1,0 +1,32 @@
+#include "ui/UIController_Score.hpp"
+
+#include <string>
+
+#include "engine/ui/text.hpp"
+#include "engine/ui/types.hpp"
+#include "stage/StageLinks.hpp"
+
+void UIController_Score::Initialize(const Parameters& parameters) {
+    UIController<UIController_Score>::Initialize(parameters);
+    m_shownScore.reset();
+    StageLinks::Get().SetScore = [](int32_t total) {
+        if (auto* score = UIController_Score::Instance()) score->SetScore(total);
+    };
+}
+
+void UIController_Score::OnEnter() {
+    UIController<UIController_Score>::OnEnter();
+    SetScore(0);
+}
+
+void UIController_Score::SetScore(int32_t score) {
+    if (!m_scoreText) return;
+    if (m_shownScore == score) return;
+    m_shownScore = score;
+    m_scoreText->SetText(std::to_string(score));
+}
+
+static const bool kRegistered =
+    engine::ui::EnsureTypesRegistered() &&
+    engine::RegisterComponent<UIController_Score>(
+        "UIController_Score", [](auto& t) { t.Field("m_scoreText", &UIController_Score::m_scoreText); });
