@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     auto appInfo = platform::MakeDesktopAppInfo(deployment.GetString("InstallerName"));
     auto web = platform::MakeCurlWebRequests();
     auto review = platform::MakeDesktopReviewService();
+    auto share = platform::MakeDesktopShareService();
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
     services.appInfo = appInfo.get();
     services.web = web.get();
     services.review = review.get();
+    services.share = share.get();
+    services.openWebAddress = platform::OpenWebAddress;
     services.deployment = &deployment;
     services.paths = paths;
     platform::InstallServices(services);

@@ -3,12 +3,16 @@
 // is set for the life of the run (tests install fakes).
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/AppInfo.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Deployment.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PreferenceStore.hpp"
 #include "platform/Review.hpp"
+#include "platform/Share.hpp"
 #include "platform/WebRequest.hpp"
 
 namespace platform {
@@ -20,6 +24,9 @@ struct PlatformServices {
     IWebRequests* web = nullptr;
     DeploymentSettings* deployment = nullptr;
     IReviewService* review = nullptr;  // none: every review request fails
+    IShareService* share = nullptr;    // none: every share reports NotShared
+    // Opens a web address in the desktop's browser; none: nothing opens.
+    std::function<bool(const std::string& address)> openWebAddress;
     AppPaths paths;
 };
 

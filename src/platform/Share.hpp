@@ -5,8 +5,8 @@
 // desktop service copies the text and the link to the clipboard and answers at once with the target
 // "Clipboard". Answers arrive on the main thread, at most once per request.
 //
-// Until the program's PlatformServices carries the service, the game reaches it through
-// ShareService() / SetShareService(); none installed means every share reports NotShared.
+// The game reaches it as platform::Services().share; none installed means every share reports
+// NotShared.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,8 @@ public:
 
 std::unique_ptr<IShareService> MakeDesktopShareService();
 
-// The installed share service, or none. The pointer is not owned.
-IShareService* ShareService();
-void SetShareService(IShareService* service);
+// Hands an http(s) address to the desktop's browser; anything else is refused. True when handed over.
+bool OpenWebAddress(const std::string& address);
 
 // Records every request; answers at once with `result` and `target`, or holds the answer when
 // `answerLater` is set (Answer() then delivers the oldest one still waiting).

@@ -16,6 +16,9 @@ void Stage::Clear(const Parameters& parameters) {
     SingletonObject::Clear(parameters);
     for (auto& controller : m_stageControllers)
         if (auto* single = dynamic_cast<ISingletonObject*>(controller.Get())) single->Clear();
+    // Out of play at once: until the end of the frame the old stage would still be found (its camera
+    // as the main camera, so the next stage would fit the wrong one).
+    gameObject().SetActive(false);
     engine::Destroy(&gameObject());
 }
 

@@ -196,7 +196,7 @@ void UIGameEnd::OnClick_ShareScore() {
     auto report = [](platform::ShareResult result, const std::string& target) {
         LogDesignEvent("Share:" + target + ":" + platform::ShareResultName(result));
     };
-    platform::IShareService* share = platform::ShareService();
+    platform::IShareService* share = platform::HasServices() ? platform::Services().share : nullptr;
     if (!share) {
         spdlog::warn("UIGameEnd: no share service");
         report(platform::ShareResult::NotShared, "");

@@ -1,6 +1,5 @@
 #include "ui/UIHome.hpp"
 
-#include <SDL.h>
 #include <spdlog/spdlog.h>
 #include <cctype>
 
@@ -20,7 +19,8 @@ UIHome::UrlOpener& Opener() {
 }
 
 bool OpenWithDesktop(const std::string& address) {
-    return SDL_OpenURL(address.c_str()) == 0;
+    if (!platform::HasServices() || !platform::Services().openWebAddress) return false;
+    return platform::Services().openWebAddress(address);
 }
 
 void Show(const engine::Ref<engine::ui::Button>& button, bool shown) {

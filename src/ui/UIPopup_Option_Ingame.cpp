@@ -102,7 +102,10 @@ void UIPopup_Option_Ingame::OpenFernwick() {
     if (platform::HasServices())
         if (auto* deployment = platform::Services().deployment)
             address = deployment->GetString(kFernwickAddressKey);
-    if (auto& open = GetLinks().OpenURL; open && !address.empty())
+    // A test's recorder first, else the platform's browser opener.
+    std::function<bool(const std::string&)> open = GetLinks().OpenURL;
+    if (!open && platform::HasServices()) open = platform::Services().openWebAddress;
+    if (open && !address.empty())
         open(address);
     else
         spdlog::warn("UIPopup_Option_Ingame: the other game's store page cannot be opened here");

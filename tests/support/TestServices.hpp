@@ -8,6 +8,7 @@
 #include "engine/assets.hpp"
 #include "engine/runtime.hpp"
 #include "platform/Services.hpp"
+#include "platform/Share.hpp"
 #include "platform/test/FakeWebRequests.hpp"
 
 namespace testbed {
@@ -22,6 +23,7 @@ struct Services {
     platform::FakeWebRequests web;
     platform::DeploymentSettings deployment;
     platform::FakeReviewService review;
+    platform::FakeShareService share;
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -35,6 +37,7 @@ struct Services {
         s.web = &web;
         s.deployment = &deployment;
         s.review = &review;
+        s.share = &share;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());

@@ -74,19 +74,14 @@ struct GameEndFixture : ::testing::Test {
         GameManager::OnGameStart();
         for (double t = 0; t < 30 && !GameManager::Instance()->StartupFinished(); t += kFrame) runtime->Tick(kFrame);
         ASSERT_TRUE(GameManager::Instance()->StartupFinished());
-        // The results popups as the scene's catalogue lists them.
-        UIPopupManager* popups = UIPopupManager::Instance();
-        ASSERT_NE(popups, nullptr);
-        popups->m_popupPaths.push_back({"UIPopup_ResultRevive"});
-        popups->m_popupPaths.push_back({"UIPopup_ResultQuillon"});
-        popups->Initialize();
+        ASSERT_NE(UIPopupManager::Instance(), nullptr);
         ads.Install();
-        platform::SetShareService(&share);
+        platform::Services().share = &share;
     }
     void TearDown() override {
         runtime.reset();
         ResultAdverts::Reset();
-        platform::SetShareService(nullptr);
+        platform::Services().share = nullptr;
         StageController_Camera::ResetLinks();
         StageLinks::Reset();
         PopupGateway::Install(nullptr);

@@ -194,7 +194,7 @@ TEST_F(GameEndFixture, ShareHandsOverTheScoreTextAndTheLinkAndLogsTheAnswer) {
     ASSERT_TRUE(share.Answer());
     EXPECT_TRUE(Logged("design event Share:Clipboard:NotShared"));
 
-    platform::SetShareService(nullptr);
+    platform::Services().share = nullptr;
     screen()->OnClick_ShareScore();
     EXPECT_TRUE(Logged("design event Share::NotShared"));
 }

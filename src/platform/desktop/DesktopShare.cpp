@@ -1,4 +1,6 @@
-// The desktop share sheet: the clipboard. The text and the link go onto it as one line each, and the
+// The desktop share sheet (the clipboard) and the browser.
+//
+// Share: the clipboard. The text and the link go onto it as one line each, and the
 // answer says whether SDL took them (it needs the video subsystem; a headless run without one answers
 // NotShared).
 #include <SDL.h>
@@ -20,16 +22,22 @@ public:
     }
 };
 
-IShareService*& Installed() {
-    static IShareService* service = nullptr;
-    return service;
-}
-
 }  // namespace
 
 std::unique_ptr<IShareService> MakeDesktopShareService() { return std::make_unique<DesktopShareService>(); }
 
-IShareService* ShareService() { return Installed(); }
-void SetShareService(IShareService* service) { Installed() = service; }
+bool OpenWebAddress(const std::string& address) {
+    // Only web pages: a setting must not be able to start a program or open a local file.
+    const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+    if (!web) {
+        spdlog::warn("not a web address; nothing opened");
+        return false;
+    }
+    if (SDL_OpenURL(address.c_str()) != 0) {
+        spdlog::warn("the browser could not be started: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace platform
