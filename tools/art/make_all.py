@@ -15,13 +15,17 @@ import re
 import make_burst
 import make_flags
 import make_fruit
+import make_gameend
+import make_hud
 import make_icons
 import make_kitchen
+import make_lobby
 import make_shop
 import make_ui
 from svgkit import ART_ROOT
 
-MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop]
+MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
+           make_gameend]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
