@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../tests/support/TestServices.hpp"
+#include "FullBox.hpp"
 #include "app/AutoPlay.hpp"
 #include "app/GameManager.hpp"
 #include "engine/template.hpp"
@@ -23,19 +24,6 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// "Full": the top of the pile within 2 units of the danger line (4.25 above the box's centre).
-constexpr float kFullTop = 2.25f;
-
-float PileTop() {
-    auto* drop = StageController_Drop::Instance();
-    auto* input = StageController_Input::Instance();
-    float top = -100;
-    if (!drop || !input || !input->m_boxTransform) return top;
-    for (ObjectStep* f : drop->DropList())
-        if (f->IsDrop)
-            top = std::max(top, input->m_boxTransform->InverseTransformPoint(f->transform().position()).y + f->Width() / 2);
-    return top;
-}
 
 struct Game {
     testbed::Services services;
@@ -109,7 +97,7 @@ void BM_FullBoxFrame(benchmark::State& state) {
                 bot = std::make_unique<AutoPlay>(o);
                 game->bot = bot.get();
             }
-            if (bot->Playing() && PileTop() >= kFullTop) break;
+            if (bot->Playing() && bench::BoxIsFull()) break;
             game->rt->Tick(kFrame);
         }
         const auto t0 = std::chrono::steady_clock::now();
