@@ -111,6 +111,18 @@ engine::Vector2 ObjectStep::GetVelocity() const {
     return {};
 }
 
+void ObjectStep::LimitSpeed(float maxSpeed) {
+    if (m_curRigidbody3D) {
+        const engine::Vector3 v = m_curRigidbody3D->velocity();
+        const float speed = v.Length();
+        if (speed > maxSpeed) m_curRigidbody3D->SetVelocity(v * (maxSpeed / speed));
+    } else if (m_curRIgidbody2D) {
+        const engine::Vector2 v = m_curRIgidbody2D->velocity();
+        const float speed = v.Length();
+        if (speed > maxSpeed) m_curRIgidbody2D->SetVelocity(v * (maxSpeed / speed));
+    }
+}
+
 void ObjectStep::SetLiveDrag(float drag) {
     if (m_curRigidbody3D) m_curRigidbody3D->drag = drag;
     if (m_curRIgidbody2D) m_curRIgidbody2D->drag = drag;

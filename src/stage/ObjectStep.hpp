@@ -82,6 +82,8 @@ public:
     void ActiveScaleCollider();
     // Drag 3 for the next 3 seconds of game time, then the template's drag again.
     void ActiveDrag();
+    // Slows the live body to at most `maxSpeed` (world units per second), keeping its direction.
+    void LimitSpeed(float maxSpeed);
 
     // The merge of `first` and `second` (same size, both allowed to merge).
     static void Merge(ObjectStep& first, ObjectStep& second);

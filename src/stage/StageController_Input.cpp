@@ -134,6 +134,7 @@ void StageController_Input::UseRotateItem(bool active) {
         if (drop) {
             drop->ActiveGenerator(true);
             drop->ActiveRigidbody(true);
+            for (ObjectStep* fruit : drop->DropList()) fruit->LimitSpeed(kMaxSpeedAfterRotate);
         }
         if (links.ActiveItemGuide) links.ActiveItemGuide(ItemType::Rotate, false);
         m_useRotate = false;

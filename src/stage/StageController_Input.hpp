@@ -10,8 +10,8 @@
 //   dropping). Starting an item leaves the dropping mode until the next touch after the item.
 // - Rotate: a lid closes the container and every fruit becomes a 2D body. Its countdown (game time)
 //   starts with the first touch; when it is up the container turns back upright, then the fruits go
-//   back to 3D bodies and both danger-zone checks come back 1 s (game time) later. The checks are off
-//   for the whole item.
+//   back to 3D bodies, no faster than kMaxSpeedAfterRotate, and both danger-zone checks come back 1 s
+//   (game time) later. The checks are off for the whole item.
 // - Burst: the touched fruit (layer "Object", 2D world first, then a 3D ray) is smashed by the hammer
 //   when the finger lifts; touches are ignored until the hammer has gone back to its pool. A tap on
 //   nothing leaves Burst waiting. Without the hammer effect the fruit pops and leaves play at once.
@@ -36,6 +36,9 @@ public:
     static constexpr float kUprightDegrees = 0.1f;
     static constexpr float kEndCheckDelay = 1.0f;
     static constexpr float kPickDistance = 100.0f;
+    // The fastest a fruit may leave the Rotate item: the box snapping back upright strikes the fruits
+    // under the lid hard, and once the lid is gone a fast one would sail over the rim.
+    static constexpr float kMaxSpeedAfterRotate = 8.0f;
 
     struct Links {
         std::function<void(ItemType, bool active)> ActiveItemGuide;

@@ -97,6 +97,56 @@ TEST_F(InputItems, RotateTiltsInTwoDimensionsFromTheFirstTouchAndComesBackUprigh
     EXPECT_TRUE(ChecksOn());
 }
 
+// Turning back upright strikes the fruits under the lid hard (the fast one here too); as the lid goes,
+// none is left faster than the cap, so none can sail over the rim.
+TEST_F(InputItems, RotateHandsBackNoFruitFasterThanTheCap) {
+    StartReady();
+    ObjectStep* fast = Fruit(StepType::Step_0002, {-2, -3, 0}, Dim::D3);
+    ObjectStep* other = Fruit(StepType::Step_0004, {2, -5, 0}, Dim::D3);
+    ASSERT_TRUE(fast && other);
+    Tick(1.0);
+    Input()->UseRotateItem(true);
+    // Tilted far enough that turning back upright takes a few frames.
+    const Vector2 start = ScreenOf({0, 0, 0});
+    Finger(TouchPhase::Began, start);
+    Finger(TouchPhase::Moved, start + Vector2{300, 0});
+    Finger(TouchPhase::Ended, start + Vector2{300, 0});
+    ASSERT_GE(RunUntil([&] { return Input()->m_curTIme >= kRotateTime; }, kRotateTime + 2), 0);
+    ASSERT_TRUE(Input()->m_useRotate);
+    ASSERT_TRUE(fast->m_curRIgidbody2D && other->m_curRIgidbody2D);
+    fast->m_curRIgidbody2D->SetVelocity({-30, 40});
+    ASSERT_GE(RunUntil([&] { return !Input()->m_useRotate; }), 0);
+    for (ObjectStep* f : {fast, other}) {
+        ASSERT_TRUE(f->m_curRigidbody3D);
+        EXPECT_LE(f->GetVelocity().Length(), StageController_Input::kMaxSpeedAfterRotate + 1e-3f);
+    }
+}
+
+TEST_F(InputItems, LimitSpeedKeepsTheDirectionAndLeavesSlowFruitsAlone) {
+    StartReady();
+    struct Case {
+        Dim dim;
+        Vector2 velocity, expected;
+    } cases[] = {
+        {Dim::D3, {30, 40}, {4.8f, 6.4f}},
+        {Dim::D2, {-30, -40}, {-4.8f, -6.4f}},
+        {Dim::D3, {1, 2}, {1, 2}},
+        {Dim::D2, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ObjectStep* f = Fruit(StepType::Step_0001, {0, 0, 0}, c.dim);
+        ASSERT_TRUE(f);
+        if (c.dim == Dim::D3)
+            f->m_curRigidbody3D->SetVelocity({c.velocity.x, c.velocity.y, 0});
+        else
+            f->m_curRIgidbody2D->SetVelocity(c.velocity);
+        f->LimitSpeed(8);
+        EXPECT_NEAR(f->GetVelocity().x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(f->GetVelocity().y, c.expected.y, 1e-4f);
+        engine::DestroyImmediate(&f->gameObject());
+    }
+}
+
 TEST_F(InputItems, RotateBackTakesTheShorterWayFromEitherSide) {
     StartReady();
     Transform& box = *Input()->m_boxTransform;
