@@ -24,7 +24,8 @@
 // One coin effect of a reward: the pooled effect of type EffectType (Resource_SpreadFly = 2) taken
 // in the interface effect layer, played with the four parameters {Start, Target, Range, Coins}.
 struct CoinFly {
-    static constexpr int32_t kResource_SpreadFly = 2;  // the EffectType value
+    static constexpr int32_t kResource_Spread = 1;     // the EffectType values: coins that only burst out
+    static constexpr int32_t kResource_SpreadFly = 2;  // and coins that fly on to the counter
 
     int32_t EffectType = kResource_SpreadFly;
     engine::Vector3 Start{};

@@ -50,7 +50,10 @@ void UserResourceManager::GenerateEffect_Spread(int32_t effectType, engine::Vect
     auto* users = UserDataManager::Instance();
     if (!users || addResourceCount <= 0) return;
     const PlayerHooks& hooks = users->Hooks;
-    const std::optional<engine::Vector3> target = hooks.MoneyTarget ? hooks.MoneyTarget() : std::nullopt;
+    std::optional<engine::Vector3> target = hooks.MoneyTarget ? hooks.MoneyTarget() : std::nullopt;
+    // Coins that only burst out never use the counter: they play even where no counter is shown
+    // (the game-end screen).
+    if (!target && effectType == CoinFly::kResource_Spread) target = startPosition;
     engine::Ref<UserResourceManager> self(this);
     for (int32_t share : SpreadShares(addResourceCount)) {
         std::optional<int32_t> id;

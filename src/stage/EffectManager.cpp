@@ -1,5 +1,8 @@
 #include "stage/EffectManager.hpp"
 
+#include "app/UIManager.hpp"
+#include "stage/StageLinks.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -52,6 +55,9 @@ void EffectManager::Load(std::function<void()> complete) {
         groups[*type].push_back(PoolTemplate<Effect>::FromPath(path));
     }
     m_poolDictionary = PoolDictionary<::EffectType, Effect>(std::move(groups), &transform());
+    // Without a layer of its own, interface effects go where the interface keeps them.
+    if (!m_interfaceLayer)
+        if (auto* ui = FindManager<UIManager>()) m_interfaceLayer = ui->UIEffectParent();
     InstallPlayerHooks();
     if (complete) complete();
 }

@@ -7,7 +7,7 @@
 // takes back every effect in use (a game starting).
 //
 // Interface effects (the resource fly-ins) are handed out under the interface effect layer
-// (m_interfaceLayer, or SetInterfaceLayer) and move in that layer's local space: start and target are
+// (m_interfaceLayer, or SetInterfaceLayer; by default the interface's own, UIManager's UIEffectParent) and move in that layer's local space: start and target are
 // given as world positions and converted once, so the distances and speeds of their templates are in
 // layer units. Without a layer they move in world space under the manager. The view that a fly-in's
 // middle point is kept inside is the interface camera's (m_interfaceCamera) when one is set,

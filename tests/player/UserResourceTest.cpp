@@ -210,6 +210,21 @@ TEST_F(PlayerFixture, DecorativeCoinsAreLeftToTheCaller) {
     EXPECT_EQ(users->GetDelayedGold(), 0);
 }
 
+// Coins that only burst out play where no counter is shown (the status bar hidden); flying ones need
+// the counter to fly to and play nothing without it.
+TEST_F(PlayerFixture, BurstingCoinsPlayWithoutACounterFlyingOnesDoNot) {
+    Launch();
+    FakeEffects effects;
+    effects.Install(users);
+    users->Hooks.MoneyTarget = [] { return std::optional<engine::Vector3>(); };
+    resources->GenerateEffect_Spread(CoinFly::kResource_SpreadFly, {1, 2, 0}, 5, false);
+    EXPECT_TRUE(effects.flights.empty());
+    resources->GenerateEffect_Spread(CoinFly::kResource_Spread, {1, 2, 0}, 5, false);
+    ASSERT_EQ(effects.flights.size(), 5u);
+    EXPECT_EQ(effects.flights[0].fly.Target, (engine::Vector3{1, 2, 0}));
+    EXPECT_EQ(users->GetGold(), 0);  // decoration only: the caller credits them
+}
+
 TEST_F(PlayerFixture, ItemAndSkinRewardsChangeTheRecordAndTellTheirPages) {
     Launch();
     FakeEffects effects;

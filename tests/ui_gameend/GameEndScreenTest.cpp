@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameEndFixture.hpp"
+#include "stage/EffectManager.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "ui/UIController_MyRanking.hpp"
@@ -113,6 +114,20 @@ TEST_F(GameEndFixture, TheGamesCoinsArePaidAtOnceAndTheAdvertDoublesThemOnce) {
     ShowGameEnd(10);
     EXPECT_TRUE(screen()->m_earnedObject->activeSelf());
     EXPECT_EQ(screen()->m_earnedText->text(), "0");
+}
+
+// The coins earned burst out of the counter on the screen itself (in the interface's effect layer,
+// with the status bar hidden), as decoration: the gold was credited at once.
+TEST_F(GameEndFixture, TheEarnedCoinsBurstOutOnTheScreen) {
+    const int32_t gold = users()->GetGold();
+    ShowGameEnd(2400);
+    const auto coins = EffectManager::Instance()->GetUseEffects(EffectType::Resource_Spread);
+    ASSERT_EQ(coins.size(), 10u);
+    const auto* layer = UIManager::Instance()->UIEffectParent();
+    for (Effect* coin : coins) EXPECT_EQ(coin->transform().parent(), layer);
+    RunFor(5);
+    EXPECT_TRUE(EffectManager::Instance()->GetUseEffects(EffectType::Resource_Spread).empty());
+    EXPECT_EQ(users()->GetGold(), gold + 120);
 }
 
 TEST_F(GameEndFixture, TheMediumRectangleStaysHiddenWhileAPopupIsOpen) {
