@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     auto web = platform::MakeCurlWebRequests();
     auto review = platform::MakeDesktopReviewService();
     auto share = platform::MakeDesktopShareService();
+    auto haptics = platform::MakeDesktopHaptics();
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     services.web = web.get();
     services.review = review.get();
     services.share = share.get();
+    services.haptics = haptics.get();
     services.openWebAddress = platform::OpenWebAddress;
     services.deployment = &deployment;
     services.paths = paths;

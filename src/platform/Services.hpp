@@ -9,6 +9,7 @@
 #include "platform/AppInfo.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Deployment.hpp"
+#include "platform/Haptics.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PreferenceStore.hpp"
 #include "platform/Review.hpp"
@@ -25,6 +26,7 @@ struct PlatformServices {
     DeploymentSettings* deployment = nullptr;
     IReviewService* review = nullptr;  // none: every review request fails
     IShareService* share = nullptr;    // none: every share reports NotShared
+    IHaptics* haptics = nullptr;       // none: no pulses
     // Opens a web address in the desktop's browser; none: nothing opens.
     std::function<bool(const std::string& address)> openWebAddress;
     AppPaths paths;

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/Haptics.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ShakeManager.hpp"
@@ -58,6 +59,8 @@ void Effect_ItemBurst::Receive(const std::string& name) {
         if (manager && manager->Hooks.HeavyHaptic) {
             auto* users = UserDataManager::Instance();
             if (!users || users->GetHaptic()) manager->Hooks.HeavyHaptic();
+        } else {
+            haptics::Play(platform::HapticPattern::Heavy);
         }
         engine::GameObject* target = m_target.Get();
         const engine::Vector3 at = target ? target->transform().position() : transform().position();

@@ -19,7 +19,8 @@
 //
 // Hooks (stage side, set by the stage when it exists): RemoveFruit takes a smashed fruit off the
 // stage (drop list and destroy; without it the fruit object is destroyed), HeavyHaptic plays the
-// heavy pulse (only called while the player's haptics option is on).
+// heavy pulse (only called while the player's haptics option is on; without it the pulse goes to the
+// haptics plug-in).
 #pragma once
 
 #include <cstdint>

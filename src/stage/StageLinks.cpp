@@ -1,6 +1,7 @@
 #include "stage/StageLinks.hpp"
 
 #include "app/GameManager.hpp"
+#include "app/Haptics.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ObjectStep.hpp"
@@ -42,7 +43,8 @@ void StageLinks::CallPlayEffect(EffectType type, engine::Vector3 position, const
 }
 
 void StageLinks::CallVibrate() {
-    if (auto& hook = Get().Vibrate) hook();
+    if (auto& hook = Get().Vibrate) return hook();
+    haptics::Play(platform::HapticPattern::Short);
 }
 
 void StageLinks::CallSetScore(int32_t total) {

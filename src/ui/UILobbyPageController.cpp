@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Haptics.hpp"
 #include "app/TimeManager.hpp"
 #include "content/BGManager.hpp"
 #include "engine/time.hpp"
@@ -143,6 +144,7 @@ void UILobbyPageController::OnExit() {
 void UILobbyPageController::OnSelectPage(MenuType page) {
     const int index = static_cast<int>(page);
     if (index < 0 || index >= PageCount()) return;
+    haptics::Play(platform::HapticPattern::ButtonTouch);
     StartScroll(index);
 }
 

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/Haptics.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
 #include "content/SoundManager.hpp"
@@ -70,8 +71,12 @@ void UIPopup_Option_Ingame::Refresh() {
 void UIPopup_Option_Ingame::AfterToggle() {
     auto* users = FindManager<UserDataManager>();
     // The pulse follows the vibration setting as it is after the press.
-    if (users && users->GetHaptic())
-        if (auto& haptic = GetLinks().PlayButtonHaptic) haptic();
+    if (users && users->GetHaptic()) {
+        if (auto& haptic = GetLinks().PlayButtonHaptic)
+            haptic();
+        else
+            haptics::Play(platform::HapticPattern::ButtonTouch);
+    }
     Refresh();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/AdManager.hpp"
+#include "app/Haptics.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
 #include "app/PopupGateway.hpp"
@@ -19,6 +20,8 @@
 #include "services/LeaderboardManager.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Score.hpp"
+#include "stage/StageLinks.hpp"
+#include "ui/UILobbyPageController.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
 #include "ui/UIGameEnd.hpp"
@@ -288,6 +291,22 @@ TEST_F(GameFlowFixture, TheReviewIsAskedOnceByPopupOrByTheStoreService) {
         EXPECT_EQ(PopupNames(), c.popup ? std::vector<std::string>{"UIPopup_Review"} : std::vector<std::string>{});
         EXPECT_EQ(services.review.requests, c.requests);
         EXPECT_EQ(services.review.launches, c.launches);
+    }
+}
+
+// Merge vibration, the hammer's heavy pulse and the tab's button pulse reach the plug-in while the
+// player's option is on, and nothing does while it is off.
+TEST_F(GameFlowFixture, HapticPulsesFollowThePlayersOption) {
+    using P = platform::HapticPattern;
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        users()->SetHaptic(on);
+        services.haptics.played.clear();
+        StageLinks::CallVibrate();
+        UILobbyPageController::Instance()->OnSelectPage(MenuType::Rank);
+        haptics::Play(P::Heavy);
+        const std::vector<P> expected = on ? std::vector<P>{P::Short, P::ButtonTouch, P::Heavy} : std::vector<P>{};
+        EXPECT_EQ(services.haptics.played, expected);
     }
 }
 

@@ -24,6 +24,7 @@ struct Services {
     platform::DeploymentSettings deployment;
     platform::FakeReviewService review;
     platform::FakeShareService share;
+    platform::FakeHaptics haptics;
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -38,6 +39,7 @@ struct Services {
         s.deployment = &deployment;
         s.review = &review;
         s.share = &share;
+        s.haptics = &haptics;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());
