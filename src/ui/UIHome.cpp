@@ -120,7 +120,7 @@ void UIHome::SetDailyAttendanceButton() {
 void UIHome::SetRaceTimeText(const std::string& timeText) {
     RefreshRaceButton();
     if (!m_raceTimeText) return;
-    m_raceTimeText->SetText(timeText);
+    m_raceTimeText->SetText(timeText);  // the curve bends whatever text is drawn: nothing to redo
     // The time's label (with its backing) shows only once there is a time to show.
     m_raceTimeText->gameObject().SetActive(!timeText.empty());
 }
@@ -164,6 +164,7 @@ static const bool kRegistered = engine::RegisterComponent<UIHome>("UIHome", [](a
     t.Field("m_dailyAttendanceTween", &UIHome::m_dailyAttendanceTween);
     t.Field("m_raceButton", &UIHome::m_raceButton);
     t.Field("m_raceTimeText", &UIHome::m_raceTimeText);
+    t.Field("m_raceTextCurve", &UIHome::m_raceTextCurve);
     t.Field("m_titleImage_android", &UIHome::m_titleImage_android);
     t.Field("m_titleImage_ios", &UIHome::m_titleImage_ios);
     t.Field("m_buttonFernwick", &UIHome::m_buttonFernwick);

@@ -27,6 +27,7 @@ public:
     engine::Ref<Tween> m_dailyAttendanceTween;              // the attendance button's bounce
     engine::Ref<engine::ui::Button> m_raceButton;
     engine::Ref<engine::ui::Text> m_raceTimeText;
+    engine::Ref<engine::ui::TextCurve> m_raceTextCurve;  // bends the race time over the button
     engine::Ref<engine::GameObject> m_titleImage_android;
     engine::Ref<engine::GameObject> m_titleImage_ios;
     engine::Ref<engine::ui::Button> m_buttonFernwick;

@@ -179,6 +179,47 @@ TEST_F(UiTextFixture, TextIsRasterisedAtTheDrawnSizeAndStylesAddAPass) {
               outlined[7].corners[1].x - outlined[7].corners[0].x);
 }
 
+// A curve bends the glyphs along an arch: the middle one stays, the others drop by curve x t^2 (t the
+// glyph's place across the box, -1 to 1) and turn with the arch; a zero curve draws straight text.
+TEST_F(UiTextFixture, ACurveBendsTheGlyphsAlongAnArch) {
+    SetScreen(1080, 1920);  // canvas scale 1: canvas units are pixels
+    GameObject* canvas = MakeCanvas();
+    RectTransform* box = Element("t", canvas, {0, 0}, {600, 100});
+    auto* t = box->gameObject().AddComponent<Text>();
+    t->SetText("MMMMMMM");
+    t->SetFontSize(60);
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    auto glyphQuads = [&] {
+        DrawList list;
+        canvas->GetComponent<Canvas>()->Walk([&](const ElementState& e) {
+            if (auto* text = e.object->GetComponent<Text>()) text->Draw(list, e);
+            return true;
+        });
+        return list.quads;
+    };
+    auto centre = [](const UIQuad& q) {
+        return Vector2{(q.corners[0].x + q.corners[2].x) / 2, (q.corners[0].y + q.corners[2].y) / 2};
+    };
+    const auto straight = glyphQuads();
+    ASSERT_EQ(straight.size(), 7u);
+    auto* curve = box->gameObject().AddComponent<TextCurve>();
+    const auto flat = glyphQuads();
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(centre(flat[i]).y, centre(straight[i]).y);
+
+    curve->m_curve = 40;
+    const auto bent = glyphQuads();
+    ASSERT_EQ(bent.size(), 7u);
+    const float middleX = centre(straight[3]).x;
+    for (size_t i = 0; i < 7; ++i) {
+        const float tt = (centre(straight[i]).x - middleX) / 300;
+        EXPECT_NEAR(centre(bent[i]).y, centre(straight[i]).y - 40 * tt * tt, 0.75f) << i;
+    }
+    // Turned with the arch: the left glyph's base rises to the right, the right one's falls.
+    EXPECT_GT(bent[0].corners[1].y - bent[0].corners[0].y, 1.0f);
+    EXPECT_LT(bent[6].corners[1].y - bent[6].corners[0].y, -1.0f);
+    EXPECT_NEAR(bent[3].corners[1].y - bent[3].corners[0].y, 0, 0.1f);
+}
+
 TEST(UiUtf8Test, MalformedBytesDecodeOneByOne) {
     const std::string bad =
         "a\xC3"

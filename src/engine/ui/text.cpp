@@ -376,6 +376,11 @@ void Text::Draw(DrawList& out, const ElementState& e) {
         return e.world.Apply({topLeft.x + px / scale.x, topLeft.y - py / ppu});
     };
 
+    // A TextCurve beside the text bends its glyphs; bend in pixels, positive downward.
+    const TextCurve* curve = gameObject().GetComponent<TextCurve>();
+    const float halfWidth = std::max(1.0f, e.rect.width * scale.x * 0.5f);
+    const float bend = curve ? curve->m_curve * ppu : 0.0f;
+
     constexpr float inv = 1.0f / static_cast<float>(GlyphPage::kSize);
     FontLibrary& lib = FontLibrary::Get();
     for (const GlyphPass& pass : passes) {
@@ -405,10 +410,28 @@ void Text::Draw(DrawList& out, const ElementState& e) {
             const float y0 = pg.baseline - static_cast<float>(g->top) + pass.offset.y;
             const float x1 = x0 + static_cast<float>(g->width), y1 = y0 + static_cast<float>(g->height);
             UIQuad q;
-            q.corners[0] = toScreen(x0, y1);
-            q.corners[1] = toScreen(x1, y1);
-            q.corners[2] = toScreen(x1, y0);
-            q.corners[3] = toScreen(x0, y0);
+            if (bend != 0) {
+                // On the arc: the glyph's centre drops by bend x t^2 (t: -1 at the box's left edge, 1
+                // at its right) and the glyph turns with the arc's slope there.
+                const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+                const float t = (cx - halfWidth) / halfWidth;
+                const float angle = std::atan(2 * bend * t / halfWidth);
+                const float c = std::cos(angle), sn = std::sin(angle);
+                const float dy = bend * t * t;
+                auto turned = [&](float px, float py) {
+                    const float rx = px - cx, ry = py - cy;
+                    return toScreen(cx + rx * c - ry * sn, cy + dy + rx * sn + ry * c);
+                };
+                q.corners[0] = turned(x0, y1);
+                q.corners[1] = turned(x1, y1);
+                q.corners[2] = turned(x1, y0);
+                q.corners[3] = turned(x0, y0);
+            } else {
+                q.corners[0] = toScreen(x0, y1);
+                q.corners[1] = toScreen(x1, y1);
+                q.corners[2] = toScreen(x1, y0);
+                q.corners[3] = toScreen(x0, y0);
+            }
             const float u0 = static_cast<float>(g->x) * inv, u1 = static_cast<float>(g->x + g->width) * inv;
             const float v0 = static_cast<float>(g->y) * inv, v1 = static_cast<float>(g->y + g->height) * inv;
             q.uv[0] = {u0, v1};
@@ -462,5 +485,13 @@ bool Text::RegisterType() {
 }
 
 const bool Text::registered = RegisterType();
+
+bool TextCurve::RegisterType() {
+    static const bool done =
+        RegisterComponent<TextCurve>("TextCurve", [](auto& t) { t.Field("m_curve", &TextCurve::m_curve); });
+    return done;
+}
+
+const bool TextCurve::registered = RegisterType();
 
 }  // namespace engine::ui

@@ -173,6 +173,17 @@ private:
     mutable std::string m_resolvedFamily, m_resolvedFile;
 };
 
+// Bends the Text on the same object along an arc: the glyphs stay on a parabola through the middle of
+// the text box, each turned to follow it, with the box's two side edges m_curve canvas units below
+// the middle (a negative value lifts them: the text smiles). 0 draws straight text.
+class TextCurve : public Component {
+public:
+    float m_curve = 0;
+
+    static const bool registered;
+    static bool RegisterType();
+};
+
 }  // namespace engine::ui
 
 VDD_ENUM_NAMES(engine::ui::TextAnchor, {{"UpperLeft", engine::ui::TextAnchor::UpperLeft},
