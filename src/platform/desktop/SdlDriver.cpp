@@ -154,8 +154,11 @@ bool SdlDriver::OpenWindow() {
         return false;
     }
     SDL_RendererInfo info{};
-    m_vsyncActive = m_options.vsync && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
-                    (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const bool known = SDL_GetRendererInfo(m_renderer, &info) == 0;
+    m_vsyncActive = m_options.vsync && known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (known)
+        spdlog::info("SDL driver: drawing with the {} renderer{}", info.name ? info.name : "unnamed",
+                     m_vsyncActive ? ", vsync on" : "");
 
     m_state = state;
     m_state.fullscreen = false;
