@@ -84,21 +84,9 @@ void BM_FullBoxFrame(benchmark::State& state) {
     uint32_t seed = 1;
     double fruits = 0;
     for (auto _ : state) {
-        for (int guard = 0;; ++guard) {
-            if (!game || !bot->Playing() && bot->Finished()) {
-                game.reset();
-                game = std::make_unique<Game>();
-                if (!game->Start()) {
-                    state.SkipWithError("start-up did not finish");
-                    return;
-                }
-                AutoPlay::Options o;
-                o.seed = seed++;
-                bot = std::make_unique<AutoPlay>(o);
-                game->bot = bot.get();
-            }
-            if (bot->Playing() && bench::BoxIsFull()) break;
-            game->rt->Tick(kFrame);
+        if (!bench::PlayUntilFullBox(game, bot, seed, kFrame, [] { return std::make_unique<Game>(); }, [](Game&) {})) {
+            state.SkipWithError("start-up did not finish");
+            return;
         }
         const auto t0 = std::chrono::steady_clock::now();
         game->rt->Tick(kFrame);

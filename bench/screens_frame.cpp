@@ -122,31 +122,22 @@ void BM_InGameFullBoxFrame(benchmark::State& state) {
     std::unique_ptr<AutoPlay> bot;
     uint32_t seed = 1;
     double fruits = 0;
+    auto make = [&] {
+        auto g = std::make_unique<DrawnGame>(Width(state), Width(state) * 16 / 9);
+        g->draw = false;
+        return g;
+    };
     for (auto _ : state) {
         for (;;) {
-            if (!game || (!bot->Playing() && bot->Finished())) {
-                bot.reset();
-                game.reset();
-                game = std::make_unique<DrawnGame>(Width(state), Width(state) * 16 / 9);
-                if (!game->Start()) {
-                    state.SkipWithError("start-up did not finish");
-                    return;
-                }
-                AutoPlay::Options o;
-                o.seed = seed++;
-                bot = std::make_unique<AutoPlay>(o);
-                game->bot = bot.get();
-                game->draw = false;
+            // Fast-forward undrawn; then, when frames are drawn, one drawn frame first, so art the
+            // fast-forward skipped is rasterised before the timed frame.
+            if (!bench::PlayUntilFullBox(game, bot, seed, kFrame, make, [](DrawnGame& g) { g.draw = false; })) {
+                state.SkipWithError("start-up did not finish");
+                return;
             }
-            if (bot->Playing() && bench::BoxIsFull()) break;
-            game->draw = false;
-            game->rt->Tick(kFrame);
-        }
-        if (!game->draw && Drawn(state)) {
-            // Art the fast-forward skipped is rasterised now, not in the timed frame.
+            if (game->draw || !Drawn(state)) break;
             game->draw = true;
             game->rt->Tick(kFrame);
-            if (!bot->Playing()) continue;
         }
         const auto t0 = std::chrono::steady_clock::now();
         game->rt->Tick(kFrame);
