@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <climits>
 #include <filesystem>
@@ -237,9 +238,14 @@ TEST(TableLanguageTest, FindsIdentifiersOfEverySheetAndKeepsTheFirstOfARepeat) {
 struct DamagedFileFixture : ::testing::Test {
     testbed::Services services;
     engine::Runtime runtime;
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "vdd_tables";
+    // A folder of this test's own: the test programs run in parallel and must not share it.
+    std::filesystem::path dir;
 
-    void SetUp() override { std::filesystem::create_directories(dir); }
+    void SetUp() override {
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "vdd_tables-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Write(const std::string& name, const std::string& text) {
