@@ -13,12 +13,7 @@
 
 namespace {
 
-UIHome::UrlOpener& Opener() {
-    static UIHome::UrlOpener opener;
-    return opener;
-}
-
-bool OpenWithDesktop(const std::string& address) {
+bool OpenInBrowser(const std::string& address) {
     if (!platform::HasServices() || !platform::Services().openWebAddress) return false;
     return platform::Services().openWebAddress(address);
 }
@@ -32,10 +27,6 @@ void LogDesignEvent(const std::string& name) {
 }
 
 }  // namespace
-
-void UIHome::SetUrlOpener(UrlOpener opener) {
-    Opener() = std::move(opener);
-}
 
 bool UIHome::IsRaceButtonShown(int32_t eventRaceState) {
     return eventRaceState != static_cast<int32_t>(EventRaceState::None) &&
@@ -149,8 +140,7 @@ void UIHome::OnClick_Fernwick() {
     if (platform::HasServices() && platform::Services().deployment)
         address = platform::Services().deployment->GetString("OtherGameAddress", "");
     if (IsWebAddress(address)) {
-        const UrlOpener& open = Opener() ? Opener() : UrlOpener(OpenWithDesktop);
-        if (!open(address)) spdlog::warn("UIHome: the other game's page could not be opened");
+        if (!OpenInBrowser(address)) spdlog::warn("UIHome: the other game's page could not be opened");
     } else {
         // Never hand anything but a web address to the desktop's opener.
         spdlog::warn("UIHome: OtherGameAddress is not an http(s) address; nothing opened");

@@ -52,11 +52,6 @@ public:
     // Whether an address may be handed to the desktop's opener: http:// or https:// only.
     static bool IsWebAddress(const std::string& address);
 
-    // Opens a web address on the desktop; answers whether it was handed over. The platform's browser
-    // opener by default; tests put a recorder here.
-    using UrlOpener = std::function<bool(const std::string& address)>;
-    static void SetUrlOpener(UrlOpener opener);
-
 private:
     void RefreshRaceButton();
 

@@ -32,15 +32,6 @@ void Bind(engine::ui::Button* button, engine::Ref<UIPopup_Option_Ingame> self, H
 
 }  // namespace
 
-UIPopup_Option_Ingame::Links& UIPopup_Option_Ingame::GetLinks() {
-    static Links links;
-    return links;
-}
-
-void UIPopup_Option_Ingame::ResetLinks() {
-    GetLinks() = Links{};
-}
-
 void UIPopup_Option_Ingame::Awake() {
     engine::Ref<UIPopup_Option_Ingame> self(this);
     Bind(m_fernwickButton.Get(), self, [](UIPopup_Option_Ingame& p) { p.OpenFernwick(); });
@@ -69,14 +60,8 @@ void UIPopup_Option_Ingame::Refresh() {
 }
 
 void UIPopup_Option_Ingame::AfterToggle() {
-    auto* users = FindManager<UserDataManager>();
     // The pulse follows the vibration setting as it is after the press.
-    if (users && users->GetHaptic()) {
-        if (auto& haptic = GetLinks().PlayButtonHaptic)
-            haptic();
-        else
-            haptics::Play(platform::HapticPattern::ButtonTouch);
-    }
+    haptics::Play(platform::HapticPattern::ButtonTouch);
     Refresh();
 }
 
@@ -107,11 +92,9 @@ void UIPopup_Option_Ingame::OpenFernwick() {
     if (platform::HasServices())
         if (auto* deployment = platform::Services().deployment)
             address = deployment->GetString(kFernwickAddressKey);
-    // A test's recorder first, else the platform's browser opener.
-    std::function<bool(const std::string&)> open = GetLinks().OpenURL;
-    if (!open && platform::HasServices()) open = platform::Services().openWebAddress;
-    if (open && !address.empty())
-        open(address);
+    const auto* open = platform::HasServices() ? &platform::Services().openWebAddress : nullptr;
+    if (open && *open && !address.empty())
+        (*open)(address);
     else
         spdlog::warn("UIPopup_Option_Ingame: the other game's store page cannot be opened here");
     if (auto* analytics = FindManager<Analytics>()) analytics->LogDesignEvent("MarketLink:Android:Fernwick");

@@ -25,13 +25,6 @@ class UIPopup_Option_Ingame : public UIPopup<UIPopup_Option_Ingame> {
 public:
     static constexpr const char* kFernwickAddressKey = "OtherGameAddress";  // deployment setting
 
-    struct Links {
-        std::function<void()> PlayButtonHaptic;               // the short button-touch pulse
-        std::function<bool(const std::string& url)> OpenURL;  // opens a store page
-    };
-    static Links& GetLinks();
-    static void ResetLinks();
-
     // Template settings.
     engine::Ref<engine::ui::Button> m_bgmEnableButton;
     engine::Ref<engine::ui::Button> m_bgmDisableButton;

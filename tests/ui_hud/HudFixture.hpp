@@ -78,7 +78,6 @@ struct HudFixture : ::testing::Test {
         StageController_Input::ResetLinks();
         StageController_Camera::ResetLinks();
         UIController_Skill::ResetLinks();
-        UIPopup_Option_Ingame::ResetLinks();
     }
 
     // Start-up to the lobby, on a screen of w x h pixels.

@@ -331,8 +331,7 @@ TEST_F(HudTest, ChangeWithoutAPickerKeepsTheItemAndTheDrops) {
 
 TEST_F(HudTest, SettingsToggleEachOptionAndExitSavesTheGame) {
     Launch();
-    int pulses = 0;
-    UIPopup_Option_Ingame::GetLinks().PlayButtonHaptic = [&] { ++pulses; };
+    services.haptics.played.clear();
     auto* root = UIInGame::Instance();
     ASSERT_NE(root, nullptr);
     root->OnClick_Setting();  // in the lobby no game is in play
@@ -369,7 +368,8 @@ TEST_F(HudTest, SettingsToggleEachOptionAndExitSavesTheGame) {
         EXPECT_TRUE(shown(p.enable));
     }
     // Six presses; the one that turned vibration off has no pulse.
-    EXPECT_EQ(pulses, 5);
+    EXPECT_EQ(services.haptics.played,
+              std::vector<platform::HapticPattern>(5, platform::HapticPattern::ButtonTouch));
 
     // Entered again, the handlers are not doubled: one press, one change.
     popup->Close();

@@ -44,15 +44,14 @@ struct LobbyFixture : ::testing::Test {
 
     void SetUp() override {
         services.appInfo.reachability = platform::NetworkReachability::NotReachable;
-        UIHome::SetUrlOpener([this](const std::string& address) {
+        platform::Services().openWebAddress = [this](const std::string& address) {
             openedAddresses.push_back(address);
             return true;
-        });
+        };
     }
     void TearDown() override {
         runtime.reset();
         PopupGateway::Install(nullptr);
-        UIHome::SetUrlOpener(nullptr);
         Analytics::SetRemoteConfig(nullptr);
         AdManager::SetSdkStarter(nullptr);
     }
