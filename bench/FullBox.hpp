@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/AutoPlay.hpp"
+#include "dev/AutoPlay.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Input.hpp"

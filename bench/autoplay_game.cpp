@@ -13,9 +13,9 @@
 
 #include "../tests/support/TestServices.hpp"
 #include "FullBox.hpp"
-#include "app/AutoPlay.hpp"
+#include "dev/AutoPlay.hpp"
 #include "app/GameManager.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Input.hpp"

@@ -1,7 +1,7 @@
 // Frame loop cost: 1,000 objects of three updating components each, and 100 routines waiting.
 #include <benchmark/benchmark.h>
 
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 
 namespace {
 

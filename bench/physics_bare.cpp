@@ -19,7 +19,7 @@
 #include "engine/physics2d/Physics2D.hpp"
 #include "engine/physics3d/Physics.hpp"
 #include "engine/physics3d/World3D.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <random>
 #include <vector>
 
-#include "engine/assets.hpp"
+#include "engine/Assets.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/render/RenderBackend.hpp"
-#include "engine/runtime.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/canvas.hpp"
-#include "engine/ui/image.hpp"
-#include "engine/ui/mask.hpp"
-#include "engine/ui/text.hpp"
-#include "engine/ui/ui_render.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Mask.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UIRender.hpp"
 
 namespace {
 

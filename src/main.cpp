@@ -8,18 +8,18 @@
 #include <optional>
 
 #include "BuildInfo.hpp"
-#include "app/AutoPlay.hpp"
+#include "dev/AutoPlay.hpp"
 #include "app/GameManager.hpp"
-#include "engine/assets.hpp"
+#include "engine/Assets.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/ui/ui_render.hpp"
-#include "engine/runtime.hpp"
-#include "engine/template.hpp"
+#include "engine/ui/UIRender.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Template.hpp"
 #include "platform/Log.hpp"
 #include "platform/Services.hpp"
 #include "platform/desktop/SdlDriver.hpp"
-#include "stage/Sandbox.hpp"
+#include "dev/Sandbox.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "engine/render/RenderTypes.hpp"
 
 // Tells its listeners whether an advert of one kind is ready. Listeners are keyed by their owner's

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "app/VariableManager.hpp"
+#include "app/base/VariableManager.hpp"
 #include "player/UserDataManager.hpp"
 #include "services/QuillonEvent.hpp"
 

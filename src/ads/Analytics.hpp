@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class IRemoteConfig {
 public:

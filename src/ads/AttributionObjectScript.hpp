@@ -1,7 +1,7 @@
 // Starts the attribution service with the player's user key. The desktop build reports nothing yet.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class AttributionObjectScript : public SceneSingleton<AttributionObjectScript> {
 public:

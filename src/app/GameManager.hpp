@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.hpp"
-#include "app/SceneSingleton.hpp"
+#include "app/base/GameTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "services/LeaderboardManager.hpp"
 
 class GameManager : public SceneSingleton<GameManager> {

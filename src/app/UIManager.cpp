@@ -2,11 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/InputManager.hpp"
+#include "app/base/InputManager.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/ui/canvas.hpp"
-#include "engine/ui/event_system.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "ui/BannerArea.hpp"
 #include "ui/SafeArea.hpp"
 

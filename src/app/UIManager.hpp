@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "app/GameTypes.hpp"
-#include "app/SceneSingleton.hpp"
+#include "app/base/GameTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "ui/IUIRoot.hpp"
 
 class BannerArea;

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "stage/Stage.hpp"
 
 void from_json(const nlohmann::json& j, BGManager::BGData& data) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
-#include "content/LookTypes.hpp"
-#include "engine/math.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "app/base/LookTypes.hpp"
+#include "engine/Math.hpp"
 #include "engine/render/Sprite.hpp"
 
 class Stage;

@@ -2,10 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/DataManager.hpp"
+#include "app/base/DataManager.hpp"
 #include "content/TableLanguage.hpp"
 #include "content/TextFontManager.hpp"
-#include "engine/ui/text.hpp"
+#include "engine/ui/Text.hpp"
 
 void LocalizeItem::Awake() {
     if (auto* text = GetComponent<engine::ui::Text>()) {

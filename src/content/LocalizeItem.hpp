@@ -13,7 +13,7 @@
 #include <string>
 
 #include "content/LocalizeManager.hpp"
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 
 namespace engine::ui {
 class Text;

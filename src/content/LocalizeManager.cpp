@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/DataManager.hpp"
+#include "app/base/DataManager.hpp"
 #include "content/TableLanguage.hpp"
 #include "platform/Services.hpp"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
-#include "engine/template.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "engine/Template.hpp"
 
 enum class LanguageType : int32_t { NONE = -1, ENG = 0, KOR = 1, JP = 2 };
 

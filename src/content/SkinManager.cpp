@@ -3,10 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "content/SpriteManager.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
-#include "stage/StageLinks.hpp"
+#include "app/base/FindManager.hpp"
 
 namespace {
 

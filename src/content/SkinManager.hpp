@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
-#include "content/LookTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "app/base/LookTypes.hpp"
 #include "engine/render/Sprite.hpp"
-#include "stage/StepType.hpp"
+#include "app/base/StepType.hpp"
 
 class ObjectStep;
 

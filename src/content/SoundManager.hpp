@@ -4,7 +4,7 @@
 // them, otherwise the manager makes its own on its object.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "engine/audio/Audio.hpp"
 
 class SoundManager : public SceneSingleton<SoundManager> {

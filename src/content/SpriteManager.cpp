@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 void SpriteManager::LoadComplete() {
     m_flagAtlas = LoadAtlas(kFlagAtlasName);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.hpp"
-#include "app/SceneSingleton.hpp"
+#include "app/base/GameTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "content/TablePrice.hpp"
 #include "engine/render/Sprite.hpp"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DataManager.hpp"
-#include "app/GameTypes.hpp"
+#include "app/base/DataManager.hpp"
+#include "app/base/GameTypes.hpp"
 
 struct DailyAttendance {
     int32_t Day = 0;

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/DataManager.hpp"
+#include "app/base/DataManager.hpp"
 
 struct LangaugeData {
     std::string ID;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DataManager.hpp"
+#include "app/base/DataManager.hpp"
 
 struct NicknameData {
     std::string Name;

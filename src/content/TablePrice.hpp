@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DataManager.hpp"
-#include "content/LookTypes.hpp"
-#include "engine/template.hpp"
+#include "app/base/DataManager.hpp"
+#include "app/base/LookTypes.hpp"
+#include "engine/Template.hpp"
 
 enum class ShopItemType : int32_t { None = -1, Rotate = 0, Burst = 1, Change = 2, FreeCoin = 3 };
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/assets.hpp"
+#include "engine/Assets.hpp"
 
 const nlohmann::json* TableRow::Cell(const char* column) {
     if (!m_error.empty()) return nullptr;

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 // One row of a sheet, read column by column. The first failed read is kept; later reads do nothing.
 class TableRow {

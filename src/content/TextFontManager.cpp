@@ -2,8 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/ui/font.hpp"
-#include "engine/ui/utf8.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/Utf8.hpp"
 
 namespace {
 template <class E>

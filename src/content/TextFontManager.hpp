@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "content/LocalizeManager.hpp"
-#include "engine/ui/text.hpp"
+#include "engine/ui/Text.hpp"
 
 struct TextFontMaterial {
     std::string name;

@@ -1,7 +1,7 @@
 // The daily attendance calendar; its rules arrive with the attendance work.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class DailyManager : public SceneSingleton<DailyManager> {
 public:

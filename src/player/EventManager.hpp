@@ -1,7 +1,7 @@
 // The race event; its phases arrive with the live-features work.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class EventManager : public SceneSingleton<EventManager> {
 public:

@@ -1,7 +1,7 @@
 // Local notifications; scheduling arrives with the notification work.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class NotificationManager : public SceneSingleton<NotificationManager> {
 public:

@@ -15,10 +15,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/GameTypes.hpp"
-#include "app/SceneSingleton.hpp"
-#include "content/LookTypes.hpp"
-#include "engine/math.hpp"
+#include "app/base/GameTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "app/base/LookTypes.hpp"
+#include "engine/Math.hpp"
 #include "player/UserEventRaceData.hpp"
 
 // One coin effect of a reward: the pooled effect of type EffectType (Resource_SpreadFly = 2) taken

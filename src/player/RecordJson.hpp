@@ -25,7 +25,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 namespace recordjson {
 

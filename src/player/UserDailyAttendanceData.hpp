@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <map>
 
-#include "engine/template.hpp"
-#include "player/SaveData.hpp"
+#include "engine/Template.hpp"
+#include "services/SaveData.hpp"
 
 class UserDailyAttendanceData : public SaveData {
 public:

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/VariableManager.hpp"
+#include "app/base/VariableManager.hpp"
 #include "player/RecordJson.hpp"
 
 void UserData::Initialize() {

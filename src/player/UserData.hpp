@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.hpp"
-#include "player/SaveData.hpp"
+#include "app/base/GameTypes.hpp"
+#include "services/SaveData.hpp"
 
 class UserData : public SaveData {
 public:

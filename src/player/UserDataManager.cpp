@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/TimeManager.hpp"
-#include "app/VariableManager.hpp"
-#include "engine/runtime.hpp"
-#include "engine/time.hpp"
+#include "app/base/TimeManager.hpp"
+#include "app/base/VariableManager.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Time.hpp"
 #include "platform/Services.hpp"
 #include "player/UserScheduleManager.hpp"
 #include "services/QuillonSaveLoad.hpp"

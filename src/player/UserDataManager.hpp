@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "player/PlayerHooks.hpp"
 #include "player/UserDailyAttendanceData.hpp"
 #include "player/UserData.hpp"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/template.hpp"
-#include "player/SaveData.hpp"
+#include "engine/Template.hpp"
+#include "services/SaveData.hpp"
 
 enum class EventRaceState : int32_t { None = -1, Wait = 0, Start = 1, Running = 2, End = 3 };
 enum class EventRaceHumanType : int32_t { Noob = 0, Normal = 1, Pro = 2, Hacker = 3 };

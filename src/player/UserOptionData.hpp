@@ -1,7 +1,7 @@
 // The player's settings (not important: written on the full cadence, at pause and at quit).
 #pragma once
 
-#include "player/SaveData.hpp"
+#include "services/SaveData.hpp"
 
 class UserOptionData : public SaveData {
 public:

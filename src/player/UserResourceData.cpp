@@ -1,6 +1,6 @@
 #include "player/UserResourceData.hpp"
 
-#include "app/VariableManager.hpp"
+#include "app/base/VariableManager.hpp"
 #include "player/RecordJson.hpp"
 
 void UserResourceData::Initialize() {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <map>
 
-#include "app/GameTypes.hpp"
-#include "player/SaveData.hpp"
+#include "app/base/GameTypes.hpp"
+#include "services/SaveData.hpp"
 
 class UserResourceData : public SaveData {
 public:

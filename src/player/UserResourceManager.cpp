@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "player/UserDataManager.hpp"
 
 std::vector<int32_t> UserResourceManager::SpreadShares(int32_t count) {

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/GameTypes.hpp"
-#include "app/SceneSingleton.hpp"
-#include "engine/math.hpp"
+#include "app/base/GameTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "engine/Math.hpp"
 
 namespace engine {
 class Transform;

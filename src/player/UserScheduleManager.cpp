@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/TimeManager.hpp"
-#include "app/VariableManager.hpp"
+#include "app/base/TimeManager.hpp"
+#include "app/base/VariableManager.hpp"
 #include "player/UserDataManager.hpp"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
-#include "engine/routine.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "engine/Routine.hpp"
 
 class UserScheduleManager : public SceneSingleton<UserScheduleManager> {
 public:

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "content/LookTypes.hpp"
-#include "player/SaveData.hpp"
+#include "app/base/LookTypes.hpp"
+#include "services/SaveData.hpp"
 
 class UserShopData : public SaveData {
 public:

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/SceneSingleton.hpp"
-#include "engine/template.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "engine/Template.hpp"
 
 enum class ScoreType : int32_t { Set = 0, Inc = 1 };
 enum class RegionType : int32_t { All = 0, Country = 1, Score = 2, Vexa = 3 };

@@ -1,6 +1,6 @@
 #include "services/QuillonBigQ.hpp"
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 void QuillonBigQ::Load() {
     load = true;

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class QuillonBigQ : public SceneSingleton<QuillonBigQ> {
 public:

@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "platform/Services.hpp"
 #include "services/QuillonBigQ.hpp"
 #include "services/QuillonEvent.hpp"

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "platform/Clock.hpp"
 
 struct CommonInfo {

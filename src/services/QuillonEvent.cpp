@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "platform/Services.hpp"
 #include "services/QuillonCommon.hpp"
 #include "services/QuillonRequest.hpp"

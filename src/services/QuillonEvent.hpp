@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class QuillonEvent : public SceneSingleton<QuillonEvent> {
 public:

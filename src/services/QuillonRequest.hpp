@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/routine.hpp"
+#include "engine/Object.hpp"
+#include "engine/Routine.hpp"
 #include "platform/WebRequest.hpp"
 
 class QuillonRequest {

@@ -20,8 +20,8 @@
 #include <string>
 #include <type_traits>
 
-#include "app/SceneSingleton.hpp"
-#include "player/SaveData.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "services/SaveData.hpp"
 
 class QuillonSaveLoad : public SceneSingleton<QuillonSaveLoad> {
 public:

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/template.hpp"
-#include "engine/time.hpp"
+#include "engine/Template.hpp"
+#include "engine/Time.hpp"
 #include "platform/Services.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class QuillonTimer : public SceneSingleton<QuillonTimer> {
 public:

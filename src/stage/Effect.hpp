@@ -21,9 +21,9 @@
 #include <functional>
 #include <random>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/template.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+#include "engine/Template.hpp"
 #include "stage/PoolItem.hpp"
 
 enum class EffectType : int32_t {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/render/Sprite.hpp"
-#include "engine/time.hpp"
-#include "engine/ui/image.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Image.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/Function.hpp"
 

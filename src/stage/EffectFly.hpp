@@ -19,10 +19,10 @@
 
 #include <cstdint>
 
-#include "app/GameTypes.hpp"
-#include "engine/math.hpp"
+#include "app/base/GameTypes.hpp"
+#include "engine/Math.hpp"
 #include "stage/Effect.hpp"
-#include "ui/Tween.hpp"
+#include "engine/Tween.hpp"
 
 namespace engine::ui {
 class Image;

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/Haptics.hpp"
+#include "content/Haptics.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ShakeManager.hpp"

@@ -1,7 +1,7 @@
 #include "stage/EffectManager.hpp"
 
 #include "app/UIManager.hpp"
-#include "stage/StageLinks.hpp"
+#include "app/base/FindManager.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -10,8 +10,8 @@
 
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/runtime.hpp"
-#include "engine/scene.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
 #include "player/UserDataManager.hpp"
 
 namespace {

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
-#include "engine/math.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "engine/Math.hpp"
 #include "player/PlayerHooks.hpp"
 #include "stage/Effect.hpp"
 #include "stage/PoolDictionary.hpp"

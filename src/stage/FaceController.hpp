@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/template.hpp"
-#include "stage/StepType.hpp"
+#include "engine/Template.hpp"
+#include "app/base/StepType.hpp"
 
 enum class FaceType : int32_t { Idle = 0, Sad = 1, Amazed = 2 };
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/render/Camera.hpp"
-#include "engine/ui/canvas.hpp"
+#include "engine/ui/Canvas.hpp"
 
 using engine::Vector2;
 using engine::Vector3;

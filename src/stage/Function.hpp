@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 #include "engine/render/RenderTypes.hpp"
 
 namespace engine {

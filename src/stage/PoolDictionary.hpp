@@ -37,8 +37,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/template.hpp"
+#include "engine/Object.hpp"
+#include "engine/Template.hpp"
 #include "stage/PoolItem.hpp"
 
 namespace detail {

@@ -9,8 +9,8 @@
 // references to the requester's objects) is dropped in Clear.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
-#include "engine/object.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "engine/Object.hpp"
 
 class PoolItem : public engine::Component {
 public:

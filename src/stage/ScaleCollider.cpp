@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/template.hpp"
-#include "engine/time.hpp"
+#include "engine/Template.hpp"
+#include "engine/Time.hpp"
 
 void ScaleCollider::Active() {
     SetEnabled(true);

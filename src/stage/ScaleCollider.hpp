@@ -10,7 +10,7 @@
 // fruits start with the component off, whatever the template says.
 #pragma once
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/physics2d/Collider2D.hpp"
 #include "engine/physics2d/Rigidbody2D.hpp"
 #include "engine/physics3d/Collider.hpp"

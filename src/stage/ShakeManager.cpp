@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/render/Camera.hpp"
-#include "engine/time.hpp"
+#include "engine/Time.hpp"
 
 static const bool kRegistered = engine::RegisterComponent<ShakeManager>(
     "ShakeManager", [](auto& t) { t.Field("m_mainCamera", &ShakeManager::m_mainCamera); });

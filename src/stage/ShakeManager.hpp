@@ -16,8 +16,8 @@
 #include <random>
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
-#include "engine/object.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "engine/Object.hpp"
 
 class ShakeManager : public SceneSingleton<ShakeManager> {
 public:

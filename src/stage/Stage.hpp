@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "app/SceneSingleton.hpp"
-#include "content/LookTypes.hpp"
-#include "engine/object.hpp"
+#include "app/base/SceneSingleton.hpp"
+#include "app/base/LookTypes.hpp"
+#include "engine/Object.hpp"
 
 class Stage : public SingletonObject<Stage> {
 public:

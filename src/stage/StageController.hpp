@@ -3,7 +3,7 @@
 // stage template's controller list.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class IStageController {
 public:

@@ -2,9 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/PopupGateway.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/time.hpp"
+#include "engine/Time.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Drop.hpp"

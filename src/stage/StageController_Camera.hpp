@@ -22,11 +22,11 @@
 #include <functional>
 #include <optional>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/template.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+#include "engine/Template.hpp"
 #include "stage/StageController.hpp"
-#include "ui/Tween.hpp"
+#include "engine/Tween.hpp"
 
 class ObjectStep;
 namespace engine {

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "ads/AdManager.hpp"
-#include "app/PopupGateway.hpp"
-#include "app/VariableManager.hpp"
+#include "app/base/PopupGateway.hpp"
+#include "app/base/VariableManager.hpp"
 #include "content/BGManager.hpp"
 #include "content/SkinManager.hpp"
 #include "content/SoundManager.hpp"
@@ -18,7 +18,7 @@
 #include "stage/StageController_Save.hpp"
 #include "stage/StageController_Score.hpp"
 #include "stage/StageLinks.hpp"
-#include "ui/Tween.hpp"
+#include "engine/Tween.hpp"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/physics3d/Collider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/routine.hpp"
+#include "engine/Routine.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StepType.hpp"
+#include "app/base/StepType.hpp"
 
 class ObjectStep;
 class TweenScale;

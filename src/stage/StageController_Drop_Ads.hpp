@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "stage/StageController_Drop.hpp"
-#include "ui/Tween.hpp"
+#include "engine/Tween.hpp"
 
 class StageController_Drop_Ads : public StageController_Drop {
 public:

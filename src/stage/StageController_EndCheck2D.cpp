@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics2d/Collider2D.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Camera.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics3d/Collider.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_EndCheck2D.hpp"
 

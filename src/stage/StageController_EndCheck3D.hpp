@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "stage/StageController.hpp"
 
 class ObjectStep;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "stage/StageController.hpp"
-#include "stage/StepType.hpp"
+#include "app/base/StepType.hpp"
 
 class StageController_Generate : public StageController<StageController_Generate> {
 public:

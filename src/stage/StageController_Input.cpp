@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/InputManager.hpp"
-#include "app/VariableManager.hpp"
+#include "app/base/InputManager.hpp"
+#include "app/base/VariableManager.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 #include "engine/physics3d/Physics.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/template.hpp"
-#include "engine/time.hpp"
+#include "engine/Template.hpp"
+#include "engine/Time.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/Function.hpp"
 #include "stage/ObjectStep.hpp"

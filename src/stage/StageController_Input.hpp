@@ -22,10 +22,10 @@
 
 #include <functional>
 
-#include "app/GameTypes.hpp"
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/routine.hpp"
+#include "app/base/GameTypes.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+#include "engine/Routine.hpp"
 #include "stage/StageController.hpp"
 
 class ObjectStep;

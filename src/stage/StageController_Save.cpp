@@ -5,7 +5,7 @@
 #include "stage/Stage.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Score.hpp"
-#include "stage/StageLinks.hpp"
+#include "app/base/FindManager.hpp"
 
 void StageController_Save::Save(bool direct) {
     Stage* stage = Stage::Instance();

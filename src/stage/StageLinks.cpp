@@ -1,7 +1,7 @@
 #include "stage/StageLinks.hpp"
 
 #include "app/GameManager.hpp"
-#include "app/Haptics.hpp"
+#include "content/Haptics.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ObjectStep.hpp"

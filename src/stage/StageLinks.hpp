@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/SceneSingleton.hpp"
-#include "content/LookTypes.hpp"
-#include "engine/math.hpp"
-#include "engine/runtime.hpp"
+#include "app/base/FindManager.hpp"
+#include "app/base/LookTypes.hpp"
+#include "engine/Math.hpp"
+#include "engine/Runtime.hpp"
 #include "stage/Effect.hpp"
-#include "stage/StepType.hpp"
+#include "app/base/StepType.hpp"
 
 class ObjectStep;
 
@@ -59,12 +59,3 @@ struct StageLinks {
     static void CallSetNext(SkinType skinType, StepType stepType);
     static void CallActiveReview();
 };
-
-// The scene's manager of class T, or none without a log line when the scene has none.
-template <class T>
-T* FindManager() {
-    if (T::IsInstance()) return T::Instance();
-    if (!engine::Runtime::HasCurrent()) return nullptr;
-    if (!engine::Runtime::Current().scene().template FindFirstObjectOfType<T>()) return nullptr;
-    return T::Instance();
-}

@@ -3,10 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "ads/AdManager.hpp"
-#include "engine/template.hpp"
-#include "engine/time.hpp"
-#include "engine/ui/canvas.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/Template.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "stage/Function.hpp"
 #include "ui/UILobbyPageController.hpp"
 

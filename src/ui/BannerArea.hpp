@@ -15,8 +15,8 @@
 
 #include <functional>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
 
 namespace engine::ui {
 class RectTransform;

@@ -10,8 +10,8 @@
 
 #include <optional>
 
-#include "app/GameTypes.hpp"
-#include "app/SceneSingleton.hpp"
+#include "app/base/GameTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class IUIRoot {
 public:

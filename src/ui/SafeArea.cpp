@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "engine/runtime.hpp"
-#include "engine/template.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Template.hpp"
+#include "engine/ui/RectTransform.hpp"
 
 std::optional<SafeArea::Anchors> SafeArea::AnchorsFor(float x, float y, float width, float height,
                                                       float screenWidth, float screenHeight) {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
 
 namespace engine::ui {
 class RectTransform;

@@ -5,7 +5,7 @@
 // the root lists its controllers. Both operations do nothing in the base.
 #pragma once
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 class IUIController {
 public:

@@ -1,7 +1,7 @@
 #include "ui/UIController_Gauge.hpp"
 
-#include "engine/ui/image.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "stage/StageLinks.hpp"
 
 void UIController_Gauge::Initialize(const Parameters& parameters) {

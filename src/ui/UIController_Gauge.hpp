@@ -5,7 +5,7 @@
 // m_color_max from 0.66 up, m_color_half from 0.33 up, m_color_min below.
 #pragma once
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 #include "ui/UIController.hpp"
 
 namespace engine::ui {

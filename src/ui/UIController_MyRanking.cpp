@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/template.hpp"
-#include "engine/ui/text.hpp"
+#include "engine/Template.hpp"
+#include "engine/ui/Text.hpp"
 #include "player/UserDataManager.hpp"
 
 namespace {

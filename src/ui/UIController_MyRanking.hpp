@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
 
 namespace engine::ui {
 class Text;

@@ -1,8 +1,8 @@
 #include "ui/UIController_Next.hpp"
 
 #include "content/SkinManager.hpp"
-#include "engine/ui/image.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "stage/StageLinks.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 // fruit never flashes up at the next game.
 #pragma once
 
-#include "content/LookTypes.hpp"
-#include "stage/StepType.hpp"
+#include "app/base/LookTypes.hpp"
+#include "app/base/StepType.hpp"
 #include "ui/UIController.hpp"
 
 namespace engine::ui {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/ui/text.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "stage/StageLinks.hpp"
 
 void UIController_Score::Initialize(const Parameters& parameters) {

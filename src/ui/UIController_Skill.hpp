@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.hpp"
-#include "engine/math.hpp"
+#include "app/base/GameTypes.hpp"
+#include "engine/Math.hpp"
 #include "ui/UIController.hpp"
 
 namespace engine::ui {

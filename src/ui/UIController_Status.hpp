@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/ui/button.hpp"
-#include "engine/ui/text.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "ui/UIController.hpp"
 
 class UIController_Status : public UIController<UIController_Status> {

@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 #include "ui/IUIRoot.hpp"
 
 namespace engine::ui {

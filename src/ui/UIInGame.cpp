@@ -1,8 +1,8 @@
 #include "ui/UIInGame.hpp"
 
-#include "engine/ui/button.hpp"
-#include "engine/ui/rect_transform.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Camera.hpp"
 #include "ui/IUIRoot.hpp"

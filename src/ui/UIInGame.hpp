@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 #include "ui/IUIRoot.hpp"
 
 namespace engine::ui {

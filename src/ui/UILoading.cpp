@@ -3,9 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include "content/LocalizeManager.hpp"
-#include "engine/time.hpp"
-#include "engine/ui/text.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UITypes.hpp"
 
 void UILoading::Initialize(const Parameters& parameters) {
     UIRoot<UILoading>::Initialize(parameters);

@@ -6,7 +6,7 @@
 // page completes (the instant placement on entry counts). All four do nothing here.
 #pragma once
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 class UILobbyPage : public engine::Component {
 public:

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/template.hpp"
-#include "engine/ui/button.hpp"
-#include "ui/Tween.hpp"
+#include "engine/Template.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/Tween.hpp"
 
 class UILobbyPageButton : public engine::Component {
 public:

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Haptics.hpp"
-#include "app/TimeManager.hpp"
+#include "content/Haptics.hpp"
+#include "app/base/TimeManager.hpp"
 #include "content/BGManager.hpp"
-#include "engine/time.hpp"
-#include "engine/ui/canvas.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "player/UserDataManager.hpp"
-#include "stage/StageLinks.hpp"
+#include "app/base/FindManager.hpp"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/routine.hpp"
-#include "engine/ui/event_system.hpp"
-#include "engine/ui/image.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/Routine.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "ui/IUIRoot.hpp"
 #include "ui/UIController.hpp"
 #include "ui/UILobbyPage.hpp"

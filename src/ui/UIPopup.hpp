@@ -18,7 +18,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "ui/UIPopupManager.hpp"
 
 class IUIPopup {

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "app/GameManager.hpp"
-#include "app/PopupGateway.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "stage/Stage.hpp"
-#include "engine/assets.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/Assets.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "ui/UIPopup.hpp"
 
 void from_json(const nlohmann::json& j, UIPopupManager::PopupPath& p) {

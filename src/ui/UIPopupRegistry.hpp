@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/SceneSingleton.hpp"
+#include "app/base/SceneSingleton.hpp"
 
 namespace detail {
 // The class name without its namespaces ("UIPopup_Loading").

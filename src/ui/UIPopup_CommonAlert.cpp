@@ -1,7 +1,7 @@
 #include "ui/UIPopup_CommonAlert.hpp"
 
-#include "engine/time.hpp"
-#include "engine/ui/button.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Button.hpp"
 
 void UIPopup_CommonAlert::Awake() {
     engine::Ref<UIPopup_CommonAlert> self(this);

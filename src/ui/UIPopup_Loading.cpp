@@ -1,6 +1,6 @@
 #include "ui/UIPopup_Loading.hpp"
 
-#include "engine/time.hpp"
+#include "engine/Time.hpp"
 
 void UIPopup_Loading::OnEnter(const Parameters&) {
     m_time = 0;

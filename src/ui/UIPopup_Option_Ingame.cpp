@@ -2,16 +2,16 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/Haptics.hpp"
+#include "content/Haptics.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
 #include "content/SoundManager.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/types.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/StageController_Save.hpp"
-#include "stage/StageLinks.hpp"
+#include "app/base/FindManager.hpp"
 
 namespace {
 

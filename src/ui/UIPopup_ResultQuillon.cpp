@@ -1,8 +1,8 @@
 #include "ui/UIPopup_ResultQuillon.hpp"
 
 #include "engine/render/Animation.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/text.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 
 std::string UIPopup_ResultQuillon::PercentageText(int32_t percentage) {
     return std::to_string(percentage) + "%";

@@ -4,8 +4,8 @@
 
 #include "ads/Analytics.hpp"
 #include "engine/render/Animation.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/text.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Camera.hpp"
 #include "stage/StageController_Drop.hpp"

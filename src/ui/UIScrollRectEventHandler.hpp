@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "engine/template.hpp"
-#include "engine/ui/event_system.hpp"
-#include "engine/ui/scroll_rect.hpp"
+#include "engine/Template.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/ScrollRect.hpp"
 
 class UIScrollRectEventHandler : public engine::Component,
                                  public engine::ui::IBeginDragHandler,

@@ -1,8 +1,8 @@
 #include "ui/UI_RVCover.hpp"
 
 #include "ads/AdManager.hpp"
-#include "engine/template.hpp"
-#include "engine/ui/button.hpp"
+#include "engine/Template.hpp"
+#include "engine/ui/Button.hpp"
 
 void UI_RVCover::RvReady(bool ready) {
     if (m_adsButton) m_adsButton->SetInteractable(ready);

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 
 namespace engine::ui {
 class Button;

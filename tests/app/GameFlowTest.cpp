@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "ads/AdManager.hpp"
-#include "app/Haptics.hpp"
+#include "content/Haptics.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
-#include "app/PopupGateway.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "app/UIManager.hpp"
-#include "app/VariableManager.hpp"
-#include "engine/template.hpp"
+#include "app/base/VariableManager.hpp"
+#include "engine/Template.hpp"
 #include "player/UserDataManager.hpp"
 #include "services/LeaderboardManager.hpp"
 #include "stage/Stage.hpp"

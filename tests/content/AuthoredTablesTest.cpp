@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/DataManager.hpp"
+#include "app/base/DataManager.hpp"
 #include "content/TableDailyAttendance.hpp"
 #include "content/TableLanguage.hpp"
 #include "content/TableNickname.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DataManager.hpp"
+#include "app/base/DataManager.hpp"
 #include "content/LocalizeManager.hpp"
 #include "content/TableLanguage.hpp"
 #include "support/LogCapture.hpp"

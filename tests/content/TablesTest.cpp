@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/DataManager.hpp"
+#include "app/base/DataManager.hpp"
 #include "content/TableDailyAttendance.hpp"
 #include "content/TableLanguage.hpp"
 #include "content/TableNickname.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 
 using namespace engine;
 

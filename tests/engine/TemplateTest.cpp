@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets.hpp"
-#include "engine/runtime.hpp"
-#include "engine/template.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Template.hpp"
 
 using namespace engine;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSupport.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 #include "platform/desktop/SdlDriver.hpp"
 
 namespace platform {

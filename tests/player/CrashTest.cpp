@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/TimeManager.hpp"
-#include "app/VariableManager.hpp"
+#include "app/base/TimeManager.hpp"
+#include "app/base/VariableManager.hpp"
 #include "platform/Services.hpp"
 #include "platform/test/FakeWebRequests.hpp"
 #include "player/UserDataManager.hpp"

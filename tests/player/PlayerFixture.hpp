@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/TimeManager.hpp"
-#include "app/VariableManager.hpp"
+#include "app/base/TimeManager.hpp"
+#include "app/base/VariableManager.hpp"
 #include "player/UserDataManager.hpp"
 #include "player/UserResourceManager.hpp"
 #include "player/UserScheduleManager.hpp"

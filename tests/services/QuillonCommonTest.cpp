@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 #include "platform/TestSupport.hpp"
 #include "services/Base64.hpp"
 #include "services/QuillonBigQ.hpp"

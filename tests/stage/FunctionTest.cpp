@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/render/Camera.hpp"
-#include "engine/runtime.hpp"
-#include "engine/ui/canvas.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "stage/Function.hpp"
 
 using engine::Vector2;

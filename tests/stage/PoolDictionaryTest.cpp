@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.hpp"
-#include "engine/runtime.hpp"
-#include "engine/template.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Template.hpp"
 #include "stage/PoolDictionary.hpp"
 #include "support/LogCapture.hpp"
 

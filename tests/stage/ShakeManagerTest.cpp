@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets.hpp"
+#include "engine/Assets.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/runtime.hpp"
-#include "engine/template.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Template.hpp"
 #include "stage/ShakeManager.hpp"
 
 using engine::Vector3;

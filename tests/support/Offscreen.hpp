@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/ui/ui_render.hpp"
+#include "engine/ui/UIRender.hpp"
 
 namespace testbed {
 

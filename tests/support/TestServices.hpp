@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "BuildInfo.hpp"
-#include "engine/assets.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
 #include "platform/Services.hpp"
 #include "platform/Share.hpp"
 #include "platform/test/FakeWebRequests.hpp"

@@ -20,10 +20,10 @@
 #include <string>
 
 #include "BuildInfo.hpp"
-#include "app/TimeManager.hpp"
-#include "app/VariableManager.hpp"
-#include "engine/assets.hpp"
-#include "engine/runtime.hpp"
+#include "app/base/TimeManager.hpp"
+#include "app/base/VariableManager.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
 #include "platform/Services.hpp"
 #include "platform/test/FakeWebRequests.hpp"
 #include "player/UserDataManager.hpp"

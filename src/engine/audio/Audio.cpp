@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/assets.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // An axis-aligned box in world space, as colliders report their extent.
 #pragma once
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 
 namespace engine {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Object.hpp"
+#include "engine/Runtime.hpp"
 
 namespace engine::detail {
 

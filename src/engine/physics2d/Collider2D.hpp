@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/physics/Bounds.hpp"
 
 namespace engine {

@@ -7,7 +7,7 @@
 // delivery are skipped. Queries see the world as of the last step, plus colliders added since.
 #pragma once
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/PhysicsStats.hpp"
 #include "engine/physics2d/Collider2D.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 namespace engine::detail {
 

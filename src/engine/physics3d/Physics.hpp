@@ -12,7 +12,7 @@
 
 #include <limits>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/PhysicsStats.hpp"
 #include "engine/physics3d/Collider.hpp"

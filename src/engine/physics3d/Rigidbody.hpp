@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "engine/object.hpp"
-#include "engine/template.hpp"
+#include "engine/Object.hpp"
+#include "engine/Template.hpp"
 
 namespace engine {
 

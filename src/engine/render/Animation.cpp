@@ -6,10 +6,10 @@
 #include <cmath>
 #include <map>
 
-#include "engine/assets.hpp"
+#include "engine/Assets.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 
 namespace engine {
 

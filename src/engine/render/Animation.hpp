@@ -41,9 +41,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/render/Sprite.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 
 namespace engine {
 

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 #include "engine/render/RenderTypes.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/WorldPose.hpp"
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 
 namespace engine {
 

@@ -24,7 +24,7 @@
 
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Sprite.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 namespace engine {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Sprite.hpp"

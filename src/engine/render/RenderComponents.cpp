@@ -8,7 +8,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/template.hpp"
+#include "engine/Template.hpp"
 
 namespace engine::render {
 

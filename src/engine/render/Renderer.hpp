@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 
 namespace engine {
 

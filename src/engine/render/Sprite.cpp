@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/assets.hpp"
+#include "engine/Assets.hpp"
 #include "engine/render/RenderBackend.hpp"
 
 namespace fs = std::filesystem;

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/math.hpp"
+#include "engine/Math.hpp"
 
 namespace engine {
 

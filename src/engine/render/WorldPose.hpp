@@ -2,7 +2,7 @@
 // (Transform's own accessors walk once each).
 #pragma once
 
-#include "engine/object.hpp"
+#include "engine/Object.hpp"
 
 namespace engine::render {
 

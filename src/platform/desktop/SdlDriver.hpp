@@ -27,7 +27,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/runtime.hpp"
+#include "engine/Runtime.hpp"
 #include "platform/desktop/TouchFolder.hpp"
 
 namespace platform {

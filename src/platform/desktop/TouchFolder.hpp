@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/input.hpp"
+#include "engine/Input.hpp"
 
 namespace platform {
 

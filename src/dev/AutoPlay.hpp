@@ -1,0 +1,93 @@
+// AutoPlay: a bot that plays whole games through the same touches a player makes, for tests, tools
+// and benchmarks.
+//
+// Rules:
+// - It runs as a frame-start hook after the platform's input: each frame it adds at most one touch
+//   (Began, Moved, Ended: the down, press and up of a tap) at a point of the game view, so the game
+//   sees nothing it would not see from a finger.
+// - Where to drop: straight above the highest fruit of the held fruit's size (so the two meet),
+//   else the column whose highest fruit is lowest. Ties are broken by the seeded generator, so a
+//   seed replays the same choices on the same machine.
+// - With items on, now and then it uses Rotate (drags the tilted box one way and back until the
+//   countdown ends), Burst (taps the highest fruit) or Change, the way the item buttons start them;
+//   item counts are not spent.
+// - Games are started from the lobby the way its start button does (clear the saved game, start);
+//   a game that is still running after kMaxGameSeconds of game time is ended by the bot and counted
+//   as not ended by the end check. Hearts are refilled before each game when refillHearts is on.
+// - Every frame it checks that each fruit in play is inside the container (in the box's own frame,
+//   so a tilted box is handled); a fruit found outside is counted once.
+// - Every object it reads may vanish between frames (merges, the stage being replaced); each is
+//   looked up again every frame.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/Math.hpp"
+#include "engine/Runtime.hpp"
+
+class AutoPlay {
+public:
+    struct Options {
+        uint32_t seed = 1;
+        bool useItems = false;
+        int games = 1;             // games to play; 0: keep playing
+        bool refillHearts = true;  // the bot plays on a store of its own
+    };
+    struct GameStats {
+        int32_t score = 0;
+        int64_t merges = 0;
+        int drops = 0;
+        int itemsUsed = 0;
+        double gameSeconds = 0;  // game time from start to the end of play
+        int64_t frames = 0;
+        bool endedByCheck = false;
+        int fruitsOutside = 0;
+    };
+
+    static constexpr double kMaxGameSeconds = 3600;
+
+    explicit AutoPlay(Options options);
+    // Registers the bot's input as a frame-start hook of `runtime` (after the platform's).
+    void Attach(engine::Runtime& runtime);
+    // One frame of the bot; Attach calls it from the frame-start hook.
+    void OnFrameStart(engine::Runtime& runtime);
+
+    bool Finished() const { return m_options.games > 0 && static_cast<int>(m_games.size()) >= m_options.games; }
+    const std::vector<GameStats>& Games() const { return m_games; }
+    // True while a game the bot started is being played.
+    bool Playing() const { return m_state == State::Playing; }
+
+private:
+    enum class State { WaitLobby, Playing, WaitEnd };
+    enum class Gesture { None, Drop, Rotate, Burst };
+
+    void StartGame();
+    void Play(engine::Runtime& runtime);
+    void FinishGame(bool endedByCheck);
+    void CheckContainment();
+    bool ChooseItem();
+    float ChooseDropX();
+    void Touch(engine::Runtime& runtime, engine::Vector2 position, int phase);
+    engine::Vector2 ToScreen(engine::Vector3 world) const;
+
+    Options m_options;
+    std::mt19937 m_random;
+    State m_state = State::WaitLobby;
+    Gesture m_gesture = Gesture::None;
+    int m_gestureFrame = 0;
+    engine::Vector2 m_touchPos;
+    engine::Vector2 m_lastTouch;
+    bool m_touchDown = false;
+    int m_idleFrames = 0;
+    int m_dropsSinceItem = 0;
+
+    GameStats m_current;
+    uint64_t m_mergesAtStart = 0;
+    double m_startTime = 0;
+    const char* m_lastItem = "none";
+    double m_lastItemTime = 0;
+    std::vector<int32_t> m_outsideIds;  // fruits already counted outside this game
+    std::vector<GameStats> m_games;
+};

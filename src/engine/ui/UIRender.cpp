@@ -1,0 +1,214 @@
+#include "engine/ui/UIRender.hpp"
+
+#include <SDL.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/render/RenderBackend.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Mask.hpp"
+
+namespace engine::ui {
+
+namespace {
+
+constexpr size_t kMaxGlyphPages = 8;  // 32 MiB of glyph images before they start afresh
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+}  // namespace
+
+UIRenderPass::~UIRenderPass() {
+    ReleaseTextures();
+}
+
+void UIRenderPass::ReleaseTextures() {
+    m_list.Clear();  // it holds sprites, which must not outlive the renderer with textures
+    for (auto& [id, page] : m_pages)
+        if (page.texture) SDL_DestroyTexture(page.texture);
+    m_pages.clear();
+}
+
+void UIRenderPass::BuildDrawList(DrawList& out) {
+    out.Clear();
+    FontLibrary::Get().TrimGlyphs(kMaxGlyphPages);
+    for (Canvas* canvas : Canvas::RootCanvases()) {
+        canvas->Walk([&](const ElementState& e) {
+            if (e.mask && !e.mask->showMaskGraphic()) return true;
+            for (const auto& c : e.object->components()) {
+                if (c.get() == e.rectTransform || c.get() == &e.object->transform()) continue;
+                auto* g = dynamic_cast<Graphic*>(c.get());
+                if (!g || !g->isActiveAndEnabled()) continue;
+                try {
+                    g->Draw(out, e);
+                } catch (const std::exception& ex) {
+                    spdlog::error("interface: '{}' failed to draw: {}", e.object->name, ex.what());
+                }
+            }
+            return true;
+        });
+    }
+}
+
+SDL_Texture* UIRenderPass::PageTextureFor(SDL_Renderer* renderer, const GlyphPage& page) {
+    PageTexture& t = m_pages[page.id()];
+    if (t.texture && t.owner != renderer) {
+        SDL_DestroyTexture(t.texture);
+        t = {};
+    }
+    if (!t.texture) {
+        t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      GlyphPage::kSize, GlyphPage::kSize);
+        if (!t.texture) {
+            spdlog::error("interface: cannot make a glyph texture: {}", SDL_GetError());
+            m_pages.erase(page.id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        t.owner = renderer;
+        t.version = page.version() + 1;  // forces the first upload
+    }
+    if (t.version != page.version() && page.surface()) {
+        SDL_UpdateTexture(t.texture, nullptr, page.surface()->pixels, page.surface()->pitch);
+        t.version = page.version();
+    }
+    return t.texture;
+}
+
+void UIRenderPass::Execute(SDL_Renderer* renderer, const DrawList& list, int viewWidth, int viewHeight) {
+    m_stats.batches = static_cast<int>(list.batches.size());
+    m_stats.quads = static_cast<int>(list.quads.size());
+    m_stats.drawCalls = 0;
+    if (!renderer || viewWidth <= 0 || viewHeight <= 0) return;
+
+    // Pages that no longer exist (glyphs started afresh) give their textures back.
+    if (!m_pages.empty()) {
+        std::set<uint64_t> live;
+        for (const auto& page : FontLibrary::Get().pages()) live.insert(page->id());
+        for (auto it = m_pages.begin(); it != m_pages.end();)
+            if (!live.count(it->first)) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = m_pages.erase(it);
+            } else {
+                ++it;
+            }
+    }
+
+    // Layout works in the runtime's view pixels; the viewport may differ (a resize not yet seen).
+    const Vector2 screen = ScreenSize();
+    const float sx = screen.x > 0 ? static_cast<float>(viewWidth) / screen.x : 1.0f;
+    const float sy = screen.y > 0 ? static_cast<float>(viewHeight) / screen.y : 1.0f;
+    const float h = static_cast<float>(viewHeight);
+
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    render::QuadBatch batcher;
+    batcher.Begin(renderer);
+    bool clipOn = false;
+    SDL_Rect clipNow{0, 0, 0, 0};
+    for (const DrawBatch& b : list.batches) {
+        if (b.count == 0) continue;
+        SDL_Texture* texture = nullptr;
+        if (b.texture == BatchTexture::Sprite) {
+            if (!b.sprite) continue;
+            texture = render::SpriteTexture(*b.sprite, renderer, static_cast<float>(b.rasterWidth) * sx,
+                                            static_cast<float>(b.rasterHeight) * sy);
+            if (!texture) continue;
+        } else if (b.texture == BatchTexture::Glyphs) {
+            if (!b.page) continue;
+            texture = PageTextureFor(renderer, *b.page);
+            if (!texture) continue;
+        }
+        if (b.clipped) {
+            const int x0 = static_cast<int>(std::floor(b.clip.xMin() * sx));
+            const int x1 = static_cast<int>(std::ceil(b.clip.xMax() * sx));
+            const int y0 = static_cast<int>(std::floor(h - b.clip.yMax() * sy));
+            const int y1 = static_cast<int>(std::ceil(h - b.clip.yMin() * sy));
+            if (x1 <= x0 || y1 <= y0) continue;  // clipped away entirely
+            const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+            if (!clipOn || clip.x != clipNow.x || clip.y != clipNow.y || clip.w != clipNow.w ||
+                clip.h != clipNow.h) {
+                batcher.Flush();
+                SDL_RenderSetClipRect(renderer, &clip);
+                clipOn = true;
+                clipNow = clip;
+            }
+        } else if (clipOn) {
+            batcher.Flush();
+            SDL_RenderSetClipRect(renderer, nullptr);
+            clipOn = false;
+        }
+        int texW = 0, texH = 0;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        for (size_t i = b.first; i < b.first + b.count; ++i) {
+            const UIQuad& q = list.quads[i];
+            const SDL_Color c{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+            if (c.a == 0) continue;
+            const bool upright = q.corners[0].y == q.corners[1].y && q.corners[0].x == q.corners[3].x &&
+                                 q.corners[2].x > q.corners[0].x && q.corners[2].y > q.corners[0].y &&
+                                 q.uv[2].x >= q.uv[0].x && q.uv[0].y >= q.uv[2].y;
+            if (upright) {
+                // Upright quads on whole pixels: neighbouring slices meet without seams or blur, and
+                // the renderer copies them as rectangles (far cheaper than triangles in software).
+                const float x0 = std::round(q.corners[0].x * sx), x1 = std::round(q.corners[2].x * sx);
+                const float y0 = std::round(h - q.corners[2].y * sy),
+                            y1 = std::round(h - q.corners[0].y * sy);
+                if (x1 <= x0 || y1 <= y0) continue;
+                batcher.Flush();
+                const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+                if (!texture) {
+                    // An opaque fill needs no blending, which software renderers pay dearly for.
+                    SDL_SetRenderDrawBlendMode(renderer,
+                                               c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+                    SDL_RenderFillRectF(renderer, &dst);
+                    ++m_stats.drawCalls;
+                    continue;
+                }
+                const int u0 = static_cast<int>(std::lround(q.uv[0].x * float(texW)));
+                const int u1 = static_cast<int>(std::lround(q.uv[2].x * float(texW)));
+                const int v0 = static_cast<int>(std::lround(q.uv[2].y * float(texH)));
+                const int v1 = static_cast<int>(std::lround(q.uv[0].y * float(texH)));
+                if (u1 <= u0 || v1 <= v0) continue;
+                const SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
+                SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(texture, c.a);
+                SDL_RenderCopyF(renderer, texture, &src, &dst);
+                ++m_stats.drawCalls;
+                continue;
+            }
+            SDL_Vertex v[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k].position = {q.corners[k].x * sx, h - q.corners[k].y * sy};
+                v[k].color = c;
+                v[k].tex_coord = {q.uv[k].x, q.uv[k].y};
+            }
+            if (texture) {
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            }
+            batcher.Add(texture, v);
+        }
+    }
+    batcher.Flush();
+    if (clipOn) SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    m_stats.drawCalls += batcher.drawCalls();
+}
+
+void UIRenderPass::Render(const render::RenderContext& context) {
+    BuildDrawList(m_list);
+    m_stats.canvases = static_cast<int>(Canvas::RootCanvases().size());
+    Execute(context.renderer, m_list, context.content.width, context.content.height);
+}
+
+}  // namespace engine::ui
