@@ -9,6 +9,7 @@
 
 #include "BuildInfo.hpp"
 #include "dev/AutoPlay.hpp"
+#include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
 #include "engine/Assets.hpp"
 #include "engine/audio/Audio.hpp"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
     services.deployment = &deployment;
     services.paths = paths;
     platform::InstallServices(services);
+    // The lower layers' calls into the screens and the game flow.
+    InstallGameLinks();
 
     int exitCode = 0;
     {

@@ -349,7 +349,7 @@ void GameManager::CheckUpdateReward() {
 
 void GameManager::Home() {
     if (auto* users = UserDataManager::Instance()) {
-        CallHook(users->Hooks.CheckEventRace);  // the race catches up first
+        CallLink(PlayerLinks::Get().CheckEventRace);  // the race catches up first
         users->SyncDelayedGold();               // coins still on their way are credited now
     }
     SetStage();

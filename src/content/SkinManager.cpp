@@ -40,12 +40,6 @@ void SkinManager::Load(std::function<void()> complete) {
 void SkinManager::LoadComplete() {
     UserDataManager* users = FindManager<UserDataManager>();
     OnLoadSpriteAndTemplate(users ? users->GetSkinType() : ::SkinType::Fruit);
-    if (users) {
-        engine::Ref<SkinManager> self(this);
-        users->Hooks.OnLoadSpriteAndTemplate = [self](::SkinType skinType) {
-            if (self) self->OnLoadSpriteAndTemplate(skinType);
-        };
-    }
 }
 
 std::string SkinManager::TemplatePath(const std::string& folderName, ::StepType stepType) {

@@ -361,8 +361,8 @@ void UserDataManager::SetRankResetTime(int32_t& resetTime, int32_t& worldRank, i
     nationalRank = -1;
     bestScore = -1;
     Mark(m_userData);
-    CallHook(Hooks.ResetRankInfo, periodType);
-    CallHook(Hooks.RankSetContent);
+    CallLink(PlayerLinks::Get().ResetRankInfo, periodType);
+    CallLink(PlayerLinks::Get().RankSetContent);
 }
 
 void UserDataManager::SetWeeklyRankResetTime(int32_t time) {
@@ -429,14 +429,14 @@ void UserDataManager::SetUpdateReward(bool value) {
 void UserDataManager::SetSkinType(::SkinType skinType) {
     m_userShopData.SkinType = skinType;
     Mark(m_userShopData);
-    CallHook(Hooks.OnLoadSpriteAndTemplate, skinType);
-    CallHook(Hooks.SkinSetSkin);
+    CallLink(PlayerLinks::Get().OnLoadSpriteAndTemplate, skinType);
+    CallLink(PlayerLinks::Get().SkinSetSkin);
 }
 
 void UserDataManager::SetBGType(::BGType bgType) {
     m_userShopData.BGType = bgType;
     Mark(m_userShopData);
-    CallHook(Hooks.LobbySetUIColor);
+    CallLink(PlayerLinks::Get().LobbySetUIColor);
 }
 
 void UserDataManager::AddSkinType(::SkinType skinType) {
@@ -457,7 +457,7 @@ void UserDataManager::SetFreeEditName(bool value) {
 void UserDataManager::SetNoti(bool value) {
     m_userOptionData.Noti = value;
     Mark(m_userOptionData);
-    if (!value) CallHook(Hooks.CancelAllNotification);
+    if (!value) CallLink(PlayerLinks::Get().CancelAllNotification);
 }
 
 void UserDataManager::SetNotiPermission(bool value) {
@@ -525,7 +525,7 @@ void UserDataManager::ClearStageData() {
 void UserDataManager::AddGold(int32_t count) {
     m_userResourceData.Gold = SatAdd(m_userResourceData.Gold, count);
     Mark(m_userResourceData);
-    CallHook(Hooks.SetGoldCount);
+    CallLink(PlayerLinks::Get().SetGoldCount);
     m_userData.CumulativeGoldCount = SatAdd(m_userData.CumulativeGoldCount, count);
     Mark(m_userData);
 }
@@ -534,7 +534,7 @@ bool UserDataManager::UseGold(int32_t count) {
     if (m_userResourceData.Gold < count) return false;
     m_userResourceData.Gold = SatAdd(m_userResourceData.Gold, -static_cast<int64_t>(count));
     Mark(m_userResourceData);
-    CallHook(Hooks.SetGoldCount);
+    CallLink(PlayerLinks::Get().SetGoldCount);
     return true;
 }
 
@@ -563,7 +563,7 @@ void UserDataManager::SetHeart(int32_t value) {
     Mark(r);
     if (UserScheduleManager::IsInstance())
         if (auto* schedule = UserScheduleManager::Instance()) schedule->ActiveHeartRefill();
-    CallHook(Hooks.SetHeartCount);
+    CallLink(PlayerLinks::Get().SetHeartCount);
 }
 
 void UserDataManager::SetHeartRefillStartTime(int32_t time) {
@@ -665,7 +665,7 @@ void UserDataManager::SetEventRace(::EventRaceState state) {
     }
     e.EventRaceState = state;
     Mark(e);
-    CallHook(Hooks.EventRacePhaseChanged, state);
+    CallLink(PlayerLinks::Get().EventRacePhaseChanged, state);
 }
 
 UserEventRaceData& UserDataManager::EditEventRaceData() {

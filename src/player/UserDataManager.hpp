@@ -20,8 +20,8 @@
 //   the pause flush.
 // - Counts and sums saturate at the 32-bit limits instead of wrapping.
 //
-// Screens and systems that follow the data are reached through Hooks (PlayerHooks.hpp), each called
-// only when installed. Main thread only.
+// Screens and systems that follow the data are reached through PlayerLinks (PlayerLinks.hpp), each
+// called only when installed. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/base/SceneSingleton.hpp"
-#include "player/PlayerHooks.hpp"
+#include "player/PlayerLinks.hpp"
 #include "player/UserDailyAttendanceData.hpp"
 #include "player/UserData.hpp"
 #include "player/UserEventRaceData.hpp"
@@ -58,7 +58,6 @@ public:
     float m_backSaveTime = 15.0f;
 
     bool EnableSave = false;
-    PlayerHooks Hooks;
 
     // ---- lifecycle ----
     void Load(std::function<void()> complete) override;
@@ -218,7 +217,7 @@ public:
     void SetEventRaceClaimPrize(bool value);
     // Changes phase: Wait, Start and End store the state with EventTime = now + the phase's length;
     // Running also starts a new race (score 0, prize unclaimed, no opponents yet). Then marks the
-    // record and calls Hooks.EventRacePhaseChanged. None or another value changes nothing.
+    // record and calls PlayerLinks::Get().EventRacePhaseChanged. None or another value changes nothing.
     void SetEventRace(::EventRaceState state);
     // For the race event's own changes (opponents): the record, marked as changed.
     UserEventRaceData& EditEventRaceData();

@@ -26,13 +26,13 @@ void UserResourceManager::ReceiveReward(engine::Transform* receiveTransform, Rew
         case RewardType::Change: {
             const auto item = static_cast<ItemType>(static_cast<int32_t>(rewardItemType));
             users->AddItemCount(item, value);
-            CallHook(users->Hooks.ShopRefreshItem);
+            CallLink(PlayerLinks::Get().ShopRefreshItem);
             GenerateEffect_Item(item, start);
             break;
         }
         case RewardType::Skin:
             users->AddSkinType(static_cast<SkinType>(value));
-            CallHook(users->Hooks.SkinSetSkin);
+            CallLink(PlayerLinks::Get().SkinSetSkin);
             break;
         case RewardType::Gold_01:
         case RewardType::Gold_02:
@@ -49,7 +49,7 @@ void UserResourceManager::GenerateEffect_Spread(int32_t effectType, engine::Vect
                                                 int32_t addResourceCount, bool delayedAdd) {
     auto* users = UserDataManager::Instance();
     if (!users || addResourceCount <= 0) return;
-    const PlayerHooks& hooks = users->Hooks;
+    const PlayerLinks& hooks = PlayerLinks::Get();
     std::optional<engine::Vector3> target = hooks.MoneyTarget ? hooks.MoneyTarget() : std::nullopt;
     // Coins that only burst out never use the counter: they play even where no counter is shown
     // (the game-end screen).
@@ -79,9 +79,9 @@ void UserResourceManager::GenerateEffect_Spread(int32_t effectType, engine::Vect
 
 void UserResourceManager::GenerateEffect_Item(ItemType itemType, engine::Vector3 startPosition) {
     auto* users = UserDataManager::Instance();
-    if (!users || !users->Hooks.PlayItemFly || !users->Hooks.ProfileTarget) return;
-    if (auto target = users->Hooks.ProfileTarget())
-        users->Hooks.PlayItemFly(itemType, startPosition, *target);
+    if (!users || !PlayerLinks::Get().PlayItemFly || !PlayerLinks::Get().ProfileTarget) return;
+    if (auto target = PlayerLinks::Get().ProfileTarget())
+        PlayerLinks::Get().PlayItemFly(itemType, startPosition, *target);
 }
 
 void UserResourceManager::EndMoneyBezierFly(const Parameters& parameters) {

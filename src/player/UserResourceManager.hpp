@@ -6,7 +6,7 @@
 // the moment the reward is granted (stored with the resource record) and is credited when that
 // effect arrives (EndMoneyBezierFly); what has not arrived is credited at the next lobby entry
 // (UserDataManager::SyncDelayedGold), also after the game was closed meanwhile. When no effect can be
-// played (no effect system or no status bar, see PlayerHooks) the coins are credited at once.
+// played (no effect system or no status bar, see PlayerLinks) the coins are credited at once.
 // Items fly to the profile corner as decoration; skins have no effect.
 #pragma once
 

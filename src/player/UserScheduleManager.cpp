@@ -224,7 +224,7 @@ void UserScheduleManager::EventRaceRule() {
                 users->SetEventRace(EventRaceState::Wait);  // the join window ran out
                 break;
             case EventRaceState::Running:
-                CallHook(users->Hooks.CheckEventRace);  // bring the opponents' scores up to date
+                CallLink(PlayerLinks::Get().CheckEventRace);  // bring the opponents' scores up to date
                 users->SetEventRace(EventRaceState::End);
                 break;
             case EventRaceState::End:

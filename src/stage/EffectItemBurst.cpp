@@ -2,10 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include "content/Haptics.hpp"
-#include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ShakeManager.hpp"
+#include "stage/StageLinks.hpp"
 
 void Effect_ItemBurst::Initialize() {
     Effect::Initialize();
@@ -56,12 +55,7 @@ void Effect_ItemBurst::Receive(const std::string& name) {
             shakes->RegistShake(shakes->MainCamera(), 0.3f, 0.1f, false);
     } else if (name == "Burst") {
         auto* manager = EffectManager::Instance();
-        if (manager && manager->Hooks.HeavyHaptic) {
-            auto* users = UserDataManager::Instance();
-            if (!users || users->GetHaptic()) manager->Hooks.HeavyHaptic();
-        } else {
-            haptics::Play(platform::HapticPattern::Heavy);
-        }
+        StageLinks::CallVibrateHeavy();
         engine::GameObject* target = m_target.Get();
         const engine::Vector3 at = target ? target->transform().position() : transform().position();
         if (manager) {
@@ -74,10 +68,7 @@ void Effect_ItemBurst::Receive(const std::string& name) {
         }
         if (target) {
             m_target.Reset();
-            if (manager && manager->Hooks.RemoveFruit)
-                manager->Hooks.RemoveFruit(*target);
-            else
-                engine::Destroy(target);
+            StageLinks::CallRemoveFruit(*target);
         }
     } else if (name == "End") {
         ReturnEffect();

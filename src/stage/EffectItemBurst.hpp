@@ -6,7 +6,7 @@
 //   "Shake"  shakes the camera rig (ShakeManager, 0.3 for 0.1 s);
 //   "Burst"  a heavy haptic pulse (when the player's haptics option is on), a Pop of the fruit's width
 //            at the fruit (at the hammer once the fruit is gone), then the fruit is taken off the stage
-//            (EffectManager::Hooks.RemoveFruit, else destroyed);
+//            (StageLinks::CallRemoveFruit: out of the drop list, then destroyed);
 //   "End"    returns the effect;
 //   other    names a frame of the atlas to show on m_burstImages.
 // The receiver is subscribed once, when the copy is made, so a reused hammer never reacts twice.

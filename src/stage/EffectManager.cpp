@@ -1,6 +1,6 @@
 #include "stage/EffectManager.hpp"
+#include "stage/StageLinks.hpp"
 
-#include "app/UIManager.hpp"
 #include "app/base/FindManager.hpp"
 
 #include <spdlog/spdlog.h>
@@ -57,8 +57,7 @@ void EffectManager::Load(std::function<void()> complete) {
     m_poolDictionary = PoolDictionary<::EffectType, Effect>(std::move(groups), &transform());
     // Without a layer of its own, interface effects go where the interface keeps them.
     if (!m_interfaceLayer)
-        if (auto* ui = FindManager<UIManager>()) m_interfaceLayer = ui->UIEffectParent();
-    InstallPlayerHooks();
+        if (auto& layer = StageLinks::Get().InterfaceEffectLayer) m_interfaceLayer = layer();
     if (complete) complete();
 }
 
@@ -124,24 +123,6 @@ void EffectManager::PlayItemFly(ItemType itemType, engine::Vector3 start, engine
     Effect* effect = GenerateInInterface(::EffectType::Resource_ItemFly);
     if (!effect) return;
     effect->Play({start, target, itemType});
-}
-
-void EffectManager::InstallPlayerHooks() {
-    // Scenes without player data (tools, tests of the stage) are fine: nothing to connect.
-    if (!engine::Runtime::HasCurrent() ||
-        !engine::Runtime::Current().scene().FindFirstObjectOfType<UserDataManager>())
-        return;
-    auto* users = UserDataManager::Instance();
-    if (!users) return;
-    engine::Ref<EffectManager> self(this);
-    users->Hooks.PlayCoinFly =
-        [self](const CoinFly& fly, std::function<void(const Parameters&)> onEnd) -> std::optional<int32_t> {
-        if (!self) return std::nullopt;
-        return self->PlayCoinFly(fly, std::move(onEnd));
-    };
-    users->Hooks.PlayItemFly = [self](ItemType itemType, engine::Vector3 start, engine::Vector3 target) {
-        if (self) self->PlayItemFly(itemType, start, target);
-    };
 }
 
 static const bool kRegistered = engine::RegisterComponent<EffectManager>("EffectManager", [](auto& t) {

@@ -7,20 +7,15 @@
 // takes back every effect in use (a game starting).
 //
 // Interface effects (the resource fly-ins) are handed out under the interface effect layer
-// (m_interfaceLayer, or SetInterfaceLayer; by default the interface's own, UIManager's UIEffectParent) and move in that layer's local space: start and target are
+// (m_interfaceLayer, or SetInterfaceLayer; by default the interface's own, StageLinks'
+// InterfaceEffectLayer) and move in that layer's local space: start and target are
 // given as world positions and converted once, so the distances and speeds of their templates are in
 // layer units. Without a layer they move in world space under the manager. The view that a fly-in's
 // middle point is kept inside is the interface camera's (m_interfaceCamera) when one is set,
 // otherwise the screen in view pixels (the interface canvas's world space).
 //
-// Load also fills the player data's effect seam (UserDataManager::Hooks.PlayCoinFly / PlayItemFly),
-// so reward coins are credited as each one arrives; the hooks hold a weak reference and do nothing
-// once the manager is gone.
-//
-// Hooks (stage side, set by the stage when it exists): RemoveFruit takes a smashed fruit off the
-// stage (drop list and destroy; without it the fruit object is destroyed), HeavyHaptic plays the
-// heavy pulse (only called while the player's haptics option is on; without it the pulse goes to the
-// haptics plug-in).
+// The player records' reward effects (PlayerLinks' PlayCoinFly / PlayItemFly) come here, so reward
+// coins are credited as each one arrives.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +26,7 @@
 
 #include "app/base/SceneSingleton.hpp"
 #include "engine/Math.hpp"
-#include "player/PlayerHooks.hpp"
+#include "player/PlayerLinks.hpp"
 #include "stage/Effect.hpp"
 #include "stage/PoolDictionary.hpp"
 
@@ -41,16 +36,10 @@ class Camera;
 
 class EffectManager : public SceneSingleton<EffectManager> {
 public:
-    struct StageHooks {
-        std::function<void(engine::GameObject& fruit)> RemoveFruit;
-        std::function<void()> HeavyHaptic;
-    };
-
     std::vector<std::string> m_effectTemplates;  // scene setting
     PoolDictionary<::EffectType, Effect> m_poolDictionary;
     engine::Ref<engine::Transform> m_interfaceLayer;  // scene setting, optional
     engine::Ref<engine::Camera> m_interfaceCamera;    // scene setting, optional
-    StageHooks Hooks;
 
     void Load(std::function<void()> complete) override;
 
@@ -83,7 +72,6 @@ public:
     // One item icon flying from `start` to `target` (decoration only).
     void PlayItemFly(ItemType itemType, engine::Vector3 start, engine::Vector3 target);
     // Installs the two seam hooks on the player data (Load does it when the player data exists).
-    void InstallPlayerHooks();
 
 private:
     Effect* GenerateInInterface(::EffectType effectType);

@@ -21,15 +21,6 @@ engine::Vector3 LerpUnclamped(engine::Vector3 a, engine::Vector3 b, float t) {
 
 }  // namespace
 
-StageController_Camera::Links& StageController_Camera::GetLinks() {
-    static Links links;
-    return links;
-}
-
-void StageController_Camera::ResetLinks() {
-    GetLinks() = Links{};
-}
-
 void StageController_Camera::Initialize(const Parameters& parameters) {
     StageController::Initialize(parameters);
     m_endCameraState = EndCameraState::None;
@@ -54,7 +45,7 @@ void StageController_Camera::FitCamera() {
     }
     engine::Transform& t = camera->transform();
     t.SetPosition({0, 0, -10});
-    auto& links = GetLinks();
+    auto& links = Links::Get();
     if (m_botAnchor && links.UIBotAnchor) {
         if (auto anchor = links.UIBotAnchor()) {
             const float distance = 0 - t.position().z;
@@ -115,7 +106,7 @@ void StageController_Camera::FocusTarget(ObjectStep* target) {
         EndGame();
         return;
     }
-    if (auto& links = GetLinks(); links.SetReviveVisible) links.SetReviveVisible(false);
+    if (auto& links = Links::Get(); links.SetReviveVisible) links.SetReviveVisible(false);
     auto* score = StageController_Score::Instance();
     if (score && score->GetScore() > kLastReviveScore) stage->EnableRevive = false;
 }
@@ -145,7 +136,7 @@ void StageController_Camera::UpdateZoomIn(engine::Camera& camera) {
     const engine::Vector3 cameraPos = t.position();
     if (ObjectStep* fruit = m_followTarget.Get()) {
         engine::Vector3 p = cameraPos;
-        if (auto& links = GetLinks(); links.ReviveTarget)
+        if (auto& links = Links::Get(); links.ReviveTarget)
             if (auto target = links.ReviveTarget())
                 p = camera.ScreenToWorldPoint({target->x, target->y, -cameraPos.z});
         const engine::Vector3 fruitPos = fruit->transform().position();
@@ -158,7 +149,7 @@ void StageController_Camera::UpdateZoomIn(engine::Camera& camera) {
         t.SetPosition(LerpUnclamped(cameraPos, m_targetCameraPosition,
                                     engine::Clamp01(m_animationCurve.Evaluate(m_curTime / 3))));
     }
-    auto& links = GetLinks();
+    auto& links = Links::Get();
     if (m_curTime > 1 && m_reviveOpen && links.IsReviveVisible && links.SetReviveVisible &&
         !links.IsReviveVisible())
         links.SetReviveVisible(true);

@@ -18,6 +18,8 @@
 // Links: the interface parts this controller reads are installed by their owners; each is optional.
 #pragma once
 
+#include "app/base/LinkTable.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,7 +49,7 @@ public:
         float x = 0, y = 0, z = 0, w = 0;
     };
 
-    struct Links {
+    struct Links : LinkTable<Links> {
         // The in-game screen's bottom anchor (UIInGame.m_uiBotAnchor) in screen pixels.
         std::function<std::optional<engine::Vector3>()> UIBotAnchor;
         // The revive popup's target point (UIPopup_ResultRevive.Target) in screen pixels.
@@ -56,8 +58,6 @@ public:
         std::function<void(bool visible)> SetReviveVisible;
         std::function<bool()> IsReviveVisible;
     };
-    static Links& GetLinks();
-    static void ResetLinks();
 
     // Template settings.
     engine::Ref<engine::Transform> m_botAnchor;

@@ -48,15 +48,6 @@ void RemoveFruitNow(ObjectStep& fruit) {
 
 }  // namespace
 
-StageController_Input::Links& StageController_Input::GetLinks() {
-    static Links links;
-    return links;
-}
-
-void StageController_Input::ResetLinks() {
-    GetLinks() = Links{};
-}
-
 void StageController_Input::Initialize(const Parameters& parameters) {
     StageController::Initialize(parameters);
     m_enableTouch = false;
@@ -67,13 +58,6 @@ void StageController_Input::Initialize(const Parameters& parameters) {
     m_useBurst = false;
     m_selected = nullptr;
     if (m_closeCollider) m_closeCollider->SetActive(false);
-    // The hammer takes its fruit off the stage through the drop list, so the list never keeps it.
-    if (auto* effects = FindManager<EffectManager>()) {
-        effects->Hooks.RemoveFruit = [](engine::GameObject& fruitObject) {
-            if (auto* fruit = fruitObject.GetComponent<ObjectStep>()) StageLinks::CallRemoveDropList(*fruit);
-            engine::Destroy(&fruitObject);
-        };
-    }
 }
 
 void StageController_Input::Clear(const Parameters& parameters) {
@@ -107,13 +91,13 @@ void StageController_Input::EndInput() {
     m_enableTouch = false;
     if (auto* input = FindManager<InputManager>())
         for (Touch touch : kTouches) input->RemoveListener(touch, GetInstanceID());
-    if (auto& links = GetLinks(); links.ActiveItemGuide)
+    if (auto& links = Links::Get(); links.ActiveItemGuide)
         for (ItemType item : kGuideItems) links.ActiveItemGuide(item, false);
     m_waitBurstRoutine.Stop();
 }
 
 void StageController_Input::UseRotateItem(bool active) {
-    auto& links = GetLinks();
+    auto& links = Links::Get();
     auto* drop = StageController_Drop::Instance();
     if (active) {
         m_curTIme = 0;
@@ -145,7 +129,7 @@ void StageController_Input::UseRotateItem(bool active) {
 void StageController_Input::UseBurstItem() {
     m_useBurst = true;
     m_dropTouch = false;
-    if (auto& links = GetLinks(); links.ActiveItemGuide) links.ActiveItemGuide(ItemType::Burst, true);
+    if (auto& links = Links::Get(); links.ActiveItemGuide) links.ActiveItemGuide(ItemType::Burst, true);
 }
 
 bool StageController_Input::PickFruit(engine::Vector2 screenPos, ObjectStep*& fruit) {
@@ -173,7 +157,7 @@ void StageController_Input::OnTouchDown(engine::Vector2 pos) {
     } else if (m_useRotate) {
         if (!m_useRotateFirstTouch) {
             m_useRotateFirstTouch = true;
-            if (auto& links = GetLinks(); links.SetShakeHandObject) links.SetShakeHandObject(false);
+            if (auto& links = Links::Get(); links.SetShakeHandObject) links.SetShakeHandObject(false);
         }
         m_firstTouchPos = pos;
     } else {
@@ -211,7 +195,7 @@ void StageController_Input::StartHammer(ObjectStep& fruit) {
     m_waitBurstRoutine.Stop();
     m_selected = nullptr;
     m_useBurst = false;
-    if (auto& links = GetLinks(); links.ActiveItemGuide) links.ActiveItemGuide(ItemType::Burst, false);
+    if (auto& links = Links::Get(); links.ActiveItemGuide) links.ActiveItemGuide(ItemType::Burst, false);
     if (!effect) {
         // No hammer to show: the item still does its work.
         RemoveFruitNow(fruit);
@@ -232,7 +216,7 @@ engine::Routine StageController_Input::WaitBurst(engine::Ref<engine::GameObject>
 
 void StageController_Input::Update() {
     if (!(m_enableTouch && m_useRotate && m_useRotateFirstTouch)) return;
-    auto& links = GetLinks();
+    auto& links = Links::Get();
     const float rotateTime = RotateItemTime();
     m_curTIme += engine::Time::deltaTime();
     if (m_curTIme < rotateTime) {

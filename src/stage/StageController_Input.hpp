@@ -22,6 +22,7 @@
 
 #include <functional>
 
+#include "app/base/LinkTable.hpp"
 #include "app/base/GameTypes.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -40,13 +41,11 @@ public:
     // under the lid hard, and once the lid is gone a fast one would sail over the rim.
     static constexpr float kMaxSpeedAfterRotate = 8.0f;
 
-    struct Links {
+    struct Links : LinkTable<Links> {
         std::function<void(ItemType, bool active)> ActiveItemGuide;
         std::function<void(bool active)> SetShakeHandObject;
         std::function<void(float time, bool play)> SetShakeItemGuideText;
     };
-    static Links& GetLinks();
-    static void ResetLinks();
 
     // Template settings.
     engine::Ref<engine::Transform> m_boxTransform;

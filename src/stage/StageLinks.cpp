@@ -1,21 +1,11 @@
 #include "stage/StageLinks.hpp"
 
-#include "app/GameManager.hpp"
 #include "content/Haptics.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Save.hpp"
-
-StageLinks& StageLinks::Get() {
-    static StageLinks links;
-    return links;
-}
-
-void StageLinks::Reset() {
-    Get() = StageLinks{};
-}
 
 void StageLinks::CallAddDropList(ObjectStep& fruit) {
     if (auto& hook = Get().AddDropList) return hook(fruit);
@@ -47,16 +37,30 @@ void StageLinks::CallVibrate() {
     haptics::Play(platform::HapticPattern::Short);
 }
 
+void StageLinks::CallVibrateHeavy() {
+    if (auto& hook = Get().VibrateHeavy) {
+        auto* users = FindManager<UserDataManager>();
+        if (!users || users->GetHaptic()) hook();
+        return;
+    }
+    haptics::Play(platform::HapticPattern::Heavy);
+}
+
+void StageLinks::CallRemoveFruit(engine::GameObject& fruitObject) {
+    if (auto& hook = Get().RemoveFruit) return hook(fruitObject);
+    // Through the drop list, so the list never keeps a smashed fruit.
+    if (auto* fruit = fruitObject.GetComponent<ObjectStep>()) CallRemoveDropList(*fruit);
+    engine::Destroy(&fruitObject);
+}
+
 void StageLinks::CallSetScore(int32_t total) {
     if (auto& hook = Get().SetScore) hook(total);
 }
 
 void StageLinks::CallGameEnd() {
-    if (auto& hook = Get().GameEnd) return hook();
-    if (auto* gm = FindManager<GameManager>()) gm->GameEnd();
+    if (auto& hook = Get().GameEnd) hook();
 }
 
-// The HUD installs these when it loads; until it does, they do nothing.
 void StageLinks::CallSetGauge(float ratio) {
     if (auto& hook = Get().SetGauge) hook(ratio);
 }
@@ -66,6 +70,5 @@ void StageLinks::CallSetNext(SkinType skinType, StepType stepType) {
 }
 
 void StageLinks::CallActiveReview() {
-    if (auto& hook = Get().ActiveReview) return hook();
-    if (auto* gm = FindManager<GameManager>()) gm->AcitveReview();
+    if (auto& hook = Get().ActiveReview) hook();
 }

@@ -2,13 +2,9 @@
 
 #include "engine/ui/Image.hpp"
 #include "engine/ui/UITypes.hpp"
-#include "stage/StageLinks.hpp"
 
 void UIController_Gauge::Initialize(const Parameters& parameters) {
     UIController<UIController_Gauge>::Initialize(parameters);
-    StageLinks::Get().SetGauge = [](float ratio) {
-        if (auto* gauge = UIController_Gauge::Instance()) gauge->SetGauge(ratio);
-    };
 }
 
 void UIController_Gauge::OnEnter() {

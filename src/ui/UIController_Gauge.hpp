@@ -1,7 +1,7 @@
 // The fruit-allowance gauge of the in-game screen: how many drops are left before the refill break.
 //
 // The drop controller tells the share left (remaining / allowance, 0..1) through StageLinks'
-// SetGauge, which Initialize points at the live gauge. The fill follows the share; its colour is
+// SetGauge, which the game's links send to the gauge on show. The fill follows the share; its colour is
 // m_color_max from 0.66 up, m_color_half from 0.33 up, m_color_min below.
 #pragma once
 

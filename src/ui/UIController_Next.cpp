@@ -1,9 +1,10 @@
 #include "ui/UIController_Next.hpp"
 
+#include "app/base/FindManager.hpp"
+
 #include "content/SkinManager.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/UITypes.hpp"
-#include "stage/StageLinks.hpp"
 
 namespace {
 
@@ -18,9 +19,6 @@ void Show(engine::ui::Image* image, engine::SpritePtr sprite) {
 
 void UIController_Next::Initialize(const Parameters& parameters) {
     UIController<UIController_Next>::Initialize(parameters);
-    StageLinks::Get().SetNext = [](SkinType skinType, StepType stepType) {
-        if (auto* next = UIController_Next::Instance()) next->SetNext(skinType, stepType);
-    };
 }
 
 void UIController_Next::OnExit() {

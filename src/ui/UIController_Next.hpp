@@ -1,8 +1,8 @@
 // The next-fruit preview of the in-game screen: the body and face of the fruit waiting in the
 // preview slot.
 //
-// The drop controller tells every change through StageLinks' SetNext, which Initialize points at the
-// live preview. The sprites come from the skin in use (its default body and face number 1); a size
+// The drop controller tells every change through StageLinks' SetNext, which the game's links send to
+// the preview on show. The sprites come from the skin in use (its default body and face number 1); a size
 // without a face sprite hides the face. Leaving the screen clears and hides both images, so a stale
 // fruit never flashes up at the next game.
 #pragma once

@@ -4,14 +4,10 @@
 
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UITypes.hpp"
-#include "stage/StageLinks.hpp"
 
 void UIController_Score::Initialize(const Parameters& parameters) {
     UIController<UIController_Score>::Initialize(parameters);
     m_shownScore.reset();
-    StageLinks::Get().SetScore = [](int32_t total) {
-        if (auto* score = UIController_Score::Instance()) score->SetScore(total);
-    };
 }
 
 void UIController_Score::OnEnter() {

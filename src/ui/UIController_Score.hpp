@@ -1,7 +1,7 @@
 // The score plate of the in-game screen.
 //
 // Entering the screen shows 0; the stage's scoring tells every new total through StageLinks'
-// SetScore, which Initialize points at the live score controller. The label is written in plain
+// SetScore, which the game's links send to the score plate on show. The label is written in plain
 // decimal (no grouping) and only when the shown number changes.
 #pragma once
 

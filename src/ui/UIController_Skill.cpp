@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <cmath>
 
-#include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "app/base/VariableManager.hpp"
 #include "content/LocalizeManager.hpp"
@@ -17,6 +16,7 @@
 #include "stage/StageController_EndCheck2D.hpp"
 #include "stage/StageController_Input.hpp"
 #include "app/base/FindManager.hpp"
+#include "ui/AdvertLinks.hpp"
 #include "ui/UIPopup_SkillSelectBlock.hpp"
 
 namespace {
@@ -54,15 +54,6 @@ bool Showing(const engine::Ref<engine::GameObject>& object) {
 
 }  // namespace
 
-UIController_Skill::Links& UIController_Skill::GetLinks() {
-    static Links links;
-    return links;
-}
-
-void UIController_Skill::ResetLinks() {
-    GetLinks() = Links{};
-}
-
 void UIController_Skill::Initialize(const Parameters& parameters) {
     UIController<UIController_Skill>::Initialize(parameters);
     for (auto& [button, id] : m_boundButtons)
@@ -86,17 +77,6 @@ void UIController_Skill::Initialize(const Parameters& parameters) {
         });
         m_boundButtons.emplace_back(engine::Ref<engine::ui::Button>(button), id);
     }
-
-    auto& links = StageController_Input::GetLinks();
-    links.ActiveItemGuide = [](ItemType itemType, bool active) {
-        if (auto* skill = UIController_Skill::Instance()) skill->ActiveItemGuide(itemType, active);
-    };
-    links.SetShakeHandObject = [](bool active) {
-        if (auto* skill = UIController_Skill::Instance()) skill->SetShakeHandObject(active);
-    };
-    links.SetShakeItemGuideText = [](float time, bool play) {
-        if (auto* skill = UIController_Skill::Instance()) skill->SetShakeItemGuideText(time, play);
-    };
 }
 
 void UIController_Skill::OnEnter() {
@@ -182,8 +162,7 @@ void UIController_Skill::OnClick_UseOffer(ItemType itemType) {
     auto done = [itemType](bool watched) {
         if (auto* skill = UIController_Skill::Instance()) skill->OnRewardResult(itemType, watched);
     };
-    if (auto& show = GetLinks().ShowRewardVideo) return show(start, done);
-    if (auto* ads = FindManager<AdManager>()) ads->ShowRewardVideo(start, done);
+    AdvertLinks::CallShowRewardVideo(start, done);
 }
 
 void UIController_Skill::OnRewardResult(ItemType itemType, bool watched) {

@@ -14,8 +14,8 @@
 // - Counts show the owned number, or "+" at 0 or less. The Rotate countdown shows whole seconds and
 //   hundredths, two digits each, in the normal colour above 3 s and the danger colour at 3 s or less.
 //
-// Initialize points the stage input's links (ActiveItemGuide, SetShakeHandObject,
-// SetShakeItemGuideText) at the live item bar and binds each item button to UseItem(its ItemType).
+// The stage input's links (ActiveItemGuide, SetShakeHandObject, SetShakeItemGuideText) reach the item
+// bar published by Initialize, which binds each item button to UseItem(its ItemType).
 #pragma once
 
 #include <functional>
@@ -35,15 +35,6 @@ class UIController_Skill : public UIController<UIController_Skill> {
 public:
     static constexpr int kItemCount = 3;  // Rotate, Burst, Change
     static constexpr float kDangerTime = 3.0f;
-
-    // The rewarded advert the offer plays; the default asks AdManager::ShowRewardVideo (nothing
-    // plays, and nothing is paid, when there is no ad manager).
-    struct Links {
-        std::function<void(std::function<void(bool)> startCallback, std::function<void(bool)> callback)>
-            ShowRewardVideo;
-    };
-    static Links& GetLinks();
-    static void ResetLinks();
 
     // Template settings.
     engine::Ref<engine::GameObject> m_itemTutorial;

@@ -43,21 +43,6 @@ void UIController_Status::Initialize(const Parameters& parameters) {
         bind(m_settingButton, &UIController_Status::OnClick_Setting);
     }
 
-    if (auto* users = FindManager<UserDataManager>()) {
-        users->Hooks.SetGoldCount = [self] {
-            if (self) self->SetGoldCount();
-        };
-        users->Hooks.SetHeartCount = [self] {
-            if (self) self->SetHeartCount();
-        };
-        users->Hooks.MoneyTarget = [self]() -> std::optional<engine::Vector3> {
-            return self ? self->MoneyTarget() : std::nullopt;
-        };
-        users->Hooks.ProfileTarget = [self]() -> std::optional<engine::Vector3> {
-            return self ? self->ProfileTarget() : std::nullopt;
-        };
-    }
-
     Unsubscribe();
     if (auto* schedules = FindManager<UserScheduleManager>()) {
         m_heartActiveSubscription =
@@ -74,13 +59,11 @@ void UIController_Status::Initialize(const Parameters& parameters) {
 
 void UIController_Status::Clear(const Parameters& parameters) {
     Unsubscribe();
-    RemoveHooks();
     UIController<UIController_Status>::Clear(parameters);
 }
 
 void UIController_Status::OnDestroy() {
     Unsubscribe();
-    RemoveHooks();
 }
 
 void UIController_Status::Unsubscribe() {
@@ -90,18 +73,6 @@ void UIController_Status::Unsubscribe() {
         if (m_heartTextSubscription) schedules->Deregist(Schedule::HeartRefill, m_heartTextSubscription);
     }
     m_heartActiveSubscription = m_heartTextSubscription = 0;
-}
-
-// The hooks hold a weak reference to this bar; once it goes they would only answer none, but a
-// newer bar may have replaced them, so only our own are cleared.
-void UIController_Status::RemoveHooks() {
-    if (Instance() != this && Instance() != nullptr) return;
-    auto* users = FindManager<UserDataManager>();
-    if (!users) return;
-    users->Hooks.SetGoldCount = nullptr;
-    users->Hooks.SetHeartCount = nullptr;
-    users->Hooks.MoneyTarget = nullptr;
-    users->Hooks.ProfileTarget = nullptr;
 }
 
 void UIController_Status::OnEnter() {

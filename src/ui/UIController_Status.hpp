@@ -7,8 +7,8 @@
 // - The heart button opens UIPopup_HeartRefill, but only while the hearts are below the cap; the
 //   name plate opens UIPopup_Profile, the gear UIPopup_Option (each through PopupGateway, so a popup
 //   that is not there yet is simply not shown); the gold counter scrolls the lobby to the Shop.
-// - Initialize installs the player-data hooks (SetGoldCount, SetHeartCount, MoneyTarget,
-//   ProfileTarget); the targets answer none while the bar is not on screen.
+// - The player records reach the bar published by Initialize through PlayerLinks (SetGoldCount,
+//   SetHeartCount, MoneyTarget, ProfileTarget); the targets answer none while it is not on screen.
 // Initialize may run again: the schedule subscriptions are replaced, never doubled.
 #pragma once
 
@@ -60,7 +60,6 @@ public:
 
 private:
     void Unsubscribe();
-    void RemoveHooks();
 
     int m_heartActiveSubscription = 0;
     int m_heartTextSubscription = 0;

@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
 #include "app/base/VariableManager.hpp"
@@ -14,38 +13,9 @@
 #include "player/UserDataManager.hpp"
 #include "player/UserResourceManager.hpp"
 #include "stage/Effect.hpp"
+#include "ui/AdvertLinks.hpp"
 #include "ui/UIController_MyRanking.hpp"
 #include "ui/UIPopupManager.hpp"
-
-// ---- adverts ----
-
-ResultAdverts& ResultAdverts::Get() {
-    static ResultAdverts adverts;
-    return adverts;
-}
-
-void ResultAdverts::Reset() { Get() = ResultAdverts{}; }
-
-void ResultAdverts::CallShowRewardVideo(Callback startCallback, Callback callback) {
-    if (auto& hook = Get().ShowRewardVideo) return hook(std::move(startCallback), std::move(callback));
-    if (auto* ads = AdManager::Instance()) return ads->ShowRewardVideo(std::move(startCallback), std::move(callback));
-    if (startCallback) startCallback(false);
-}
-
-void ResultAdverts::CallShowMREC(bool show) {
-    if (auto& hook = Get().ShowMREC) return hook(show);
-    if (auto* ads = AdManager::Instance()) ads->ShowMREC(show);
-}
-
-void ResultAdverts::CallShowBanner(bool show) {
-    if (auto& hook = Get().ShowBanner) return hook(show);
-    if (auto* ads = AdManager::Instance()) ads->ShowBanner(show);
-}
-
-void ResultAdverts::CallShowInterstitial() {
-    if (auto& hook = Get().ShowInterstitial) return hook();
-    if (auto* ads = AdManager::Instance()) ads->ShowInterstitial(nullptr, true);
-}
 
 engine::Vector3 InterfacePoint(const engine::Transform& transform) {
     if (auto* rect = transform.GetComponent<engine::ui::RectTransform>()) {
@@ -127,14 +97,14 @@ void UIGameEnd::OnEnter() {
     if (m_earnedObject) m_earnedObject->SetActive(true);
     m_openReviewPopup = PopupExists(kReviewPopup);
     auto* popups = UIPopupManager::Instance();
-    ResultAdverts::CallShowMREC(!popups || popups->OpenPopupCount() == 0);
-    ResultAdverts::CallShowBanner(false);
+    AdvertLinks::CallShowMREC(!popups || popups->OpenPopupCount() == 0);
+    AdvertLinks::CallShowBanner(false);
 }
 
 void UIGameEnd::OnExit() {
     UIRoot::OnExit();
-    ResultAdverts::CallShowMREC(false);
-    ResultAdverts::CallShowBanner(true);
+    AdvertLinks::CallShowMREC(false);
+    AdvertLinks::CallShowBanner(true);
 }
 
 void UIGameEnd::SetScore(int32_t score) {
@@ -157,7 +127,7 @@ void UIGameEnd::SetScore(int32_t score) {
 
 void UIGameEnd::OnClick_Home() {
     if (auto* gm = GameManager::Instance()) gm->Home();
-    if (!m_openReviewPopup) ResultAdverts::CallShowInterstitial();
+    if (!m_openReviewPopup) AdvertLinks::CallShowInterstitial();
 }
 
 void UIGameEnd::OnClick_RetryGame() {
@@ -168,7 +138,7 @@ void UIGameEnd::OnClick_EarnedX2() {
     // Once taken, the offer is gone for this visit; while an advert runs, presses wait for it.
     if (m_adsEarned || (m_earnedObject && !m_earnedObject->activeSelf())) return;
     engine::Ref<UIGameEnd> self(this);
-    ResultAdverts::CallShowRewardVideo(
+    AdvertLinks::CallShowRewardVideo(
         [self](bool started) {
             if (self) self->m_adsEarned = started;
         },

@@ -29,25 +29,6 @@ class Text;
 }  // namespace engine::ui
 class UIController_MyRanking;
 
-// How the results screens (this one and the revive offer) reach the advertising. Each piece left
-// empty goes to AdManager when there is one; without it a rewarded advert answers "not starting" and
-// the others do nothing. Tests put recorders here.
-struct ResultAdverts {
-    using Callback = std::function<void(bool)>;
-    std::function<void(Callback startCallback, Callback callback)> ShowRewardVideo;
-    std::function<void(bool show)> ShowMREC;
-    std::function<void(bool show)> ShowBanner;
-    std::function<void()> ShowInterstitial;  // with the pacing check, no callback
-
-    static ResultAdverts& Get();
-    static void Reset();
-
-    static void CallShowRewardVideo(Callback startCallback, Callback callback);
-    static void CallShowMREC(bool show);
-    static void CallShowBanner(bool show);
-    static void CallShowInterstitial();
-};
-
 // The view-pixel point (origin bottom left) where an interface element's pivot is drawn, with the
 // current layout, also while the element is hidden; a plain object answers its world position.
 engine::Vector3 InterfacePoint(const engine::Transform& transform);

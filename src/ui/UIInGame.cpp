@@ -31,11 +31,6 @@ void UIInGame::OnLoad() {
     UIRoot<UIInGame>::OnLoad();
     for (auto& c : m_uiControllers)
         if (auto* controller = dynamic_cast<ISingletonObject*>(c.Get())) controller->Initialize();
-    engine::Ref<UIInGame> self(this);
-    StageController_Camera::GetLinks().UIBotAnchor = [self]() -> std::optional<engine::Vector3> {
-        if (!self) return std::nullopt;
-        return self->BotAnchorScreenPosition();
-    };
 }
 
 void UIInGame::OnEnter() {

@@ -86,11 +86,6 @@ void UILobbyPageController::Initialize(const Parameters& parameters) {
             rect->SetPivot({0, 0.5f});
         }
 
-    if (auto* users = FindManager<UserDataManager>())
-        users->Hooks.LobbySetUIColor = [self] {
-            if (self) self->SetUIColor();
-        };
-
     LayoutPages();
     SetStripX(-m_pageWidth * static_cast<float>(m_currentPageNo));
     LayoutButtons();

@@ -50,10 +50,6 @@ void UIPopupManager::Initialize(const Parameters& parameters) {
         }
         m_popupPathDictionary.emplace(path.PopupName, path);
     }
-    PopupGateway::Install([](const std::string& popupName, const Parameters& params) {
-        UIPopupManager* manager = Instance();
-        return manager && manager->Open(popupName, params);
-    });
 }
 
 void UIPopupManager::Update() {

@@ -9,6 +9,7 @@
 #include "stage/Stage.hpp"
 #include "stage/StageController_Camera.hpp"
 #include "stage/StageController_Drop.hpp"
+#include "ui/AdvertLinks.hpp"
 #include "ui/UIGameEnd.hpp"
 
 namespace {
@@ -33,24 +34,15 @@ void UIPopup_ResultRevive::Awake() {
         m_receiver->AddCallback(this, [self](const std::string& name) {
             if (self && name == kZoomOutEvent) self->ZoomOut();
         });
-    InstallCameraLinks();
 }
 
 void UIPopup_ResultRevive::OnDestroy() {
     if (m_receiver) m_receiver->RemoveCallback(this);
 }
 
-void UIPopup_ResultRevive::InstallCameraLinks() {
-    engine::Ref<UIPopup_ResultRevive> self(this);
-    auto& links = StageController_Camera::GetLinks();
-    links.ReviveTarget = [self]() -> std::optional<engine::Vector3> {
-        if (!self || !self->m_target) return std::nullopt;
-        return InterfacePoint(*self->m_target);
-    };
-    links.SetReviveVisible = [self](bool visible) {
-        if (self) self->gameObject().SetActive(visible);
-    };
-    links.IsReviveVisible = [self] { return self && self->gameObject().activeSelf(); };
+std::optional<engine::Vector3> UIPopup_ResultRevive::TargetScreenPoint() const {
+    if (!m_target) return std::nullopt;
+    return InterfacePoint(*m_target);
 }
 
 void UIPopup_ResultRevive::OnEnter(const Parameters&) {
@@ -58,7 +50,6 @@ void UIPopup_ResultRevive::OnEnter(const Parameters&) {
     m_startRV = false;
     m_requestRV = false;
     SetCountdownSpeed(1);
-    InstallCameraLinks();
 }
 
 void UIPopup_ResultRevive::Update() {
@@ -84,7 +75,7 @@ void UIPopup_ResultRevive::OnClick_Revive() {
     if (!m_enableRevive || m_startRV || m_requestRV) return;
     m_requestRV = true;
     engine::Ref<UIPopup_ResultRevive> self(this);
-    ResultAdverts::CallShowRewardVideo(
+    AdvertLinks::CallShowRewardVideo(
         [self](bool started) {
             if (!self) return;
             self->m_requestRV = false;

@@ -14,6 +14,7 @@
 // never declines by itself.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "ui/UIPopup.hpp"
@@ -41,6 +42,11 @@ public:
     engine::Ref<engine::ui::Button> m_noThanksButton;
 
     engine::Transform* Target() const { return m_target.Get(); }
+    // What the end camera asks of the offer: the target point in screen pixels (none without a
+    // target), and showing or hiding the popup's object while the camera zooms.
+    std::optional<engine::Vector3> TargetScreenPoint() const;
+    void SetVisible(bool visible) { gameObject().SetActive(visible); }
+    bool IsVisible() const { return gameObject().activeSelf(); }
 
     void OnEnter(const Parameters& parameters) override;
     void OnClick_Revive();
@@ -57,7 +63,6 @@ public:
     std::string VisibleDigit() const;
 
 private:
-    void InstallCameraLinks();
     void OnRewardResult(bool watched);
     void SetCountdownSpeed(float speed);
 

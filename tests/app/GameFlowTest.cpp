@@ -69,17 +69,17 @@ struct GameFlowFixture : ::testing::Test {
         GameManager::OnGameStart();
         for (double t = 0; t < 30 && !gm()->StartupFinished(); t += kFrame) runtime->Tick(kFrame);
         ASSERT_TRUE(gm()->StartupFinished());
-        PopupGateway::Install([this](const std::string& name, const Parameters& p) {
+        PopupGateway::Get().OpenPopup = [this](const std::string& name, const Parameters& p) {
             popups.emplace_back(name, p);
             return true;
-        });
+        };
         board = engine::GameObject::Create("HeldLeaderboard")->AddComponent<HeldLeaderboard>();
         ASSERT_EQ(LeaderboardManager::Instance(), board);
         gm()->ResetRankRefreshTime = [this](RankTabType tab) { refreshed.push_back(tab); };
     }
     void TearDown() override {
         runtime.reset();
-        PopupGateway::Install(nullptr);
+        PopupGateway::Get().OpenPopup = nullptr;
     }
     GameManager* gm() { return GameManager::Instance(); }
     UserDataManager* users() { return UserDataManager::Instance(); }

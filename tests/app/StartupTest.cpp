@@ -46,14 +46,14 @@ struct StartupFixture : ::testing::Test {
     void SetUp() override { services.appInfo.reachability = NetworkReachability::NotReachable; }
     // Stands in for the popup framework, which installs its own opener when the scene loads.
     void RecordPopups() {
-        PopupGateway::Install([this](const std::string& name, const Parameters& p) {
+        PopupGateway::Get().OpenPopup = [this](const std::string& name, const Parameters& p) {
             popups.push_back({name, p});
             return popupsAvailable;
-        });
+        };
     }
     void TearDown() override {
         runtime.reset();
-        PopupGateway::Install(nullptr);
+        PopupGateway::Get().OpenPopup = nullptr;
         Analytics::SetRemoteConfig(nullptr);
         AdManager::SetSdkStarter(nullptr);
     }

@@ -144,8 +144,8 @@ void Report(int fd, char kind, int64_t value, int64_t t) {
     std::mt19937 rng(seed);
     int frame = 0;
     int32_t nextId = static_cast<int32_t>(seed % 100000) * 10;
-    users->Hooks.MoneyTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{}); };
-    users->Hooks.PlayCoinFly = [&](const CoinFly&, std::function<void(const Parameters&)> onEnd) {
+    PlayerLinks::Get().MoneyTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{}); };
+    PlayerLinks::Get().PlayCoinFly = [&](const CoinFly&, std::function<void(const Parameters&)> onEnd) {
         flights.push_back({nextId, frame + static_cast<int>(rng() % 40), std::move(onEnd)});
         return std::optional<int32_t>(nextId++);
     };

@@ -98,8 +98,8 @@ TEST_F(PlayerFixture, ARankResetClearsThePeriodAndTellsTheLeaderboardAndTheRankP
     Launch();
     std::vector<int32_t> forgotten;
     int refreshed = 0;
-    users->Hooks.ResetRankInfo = [&](int32_t period) { forgotten.push_back(period); };
-    users->Hooks.RankSetContent = [&] { ++refreshed; };
+    PlayerLinks::Get().ResetRankInfo = [&](int32_t period) { forgotten.push_back(period); };
+    PlayerLinks::Get().RankSetContent = [&] { ++refreshed; };
     users->SetWeeklyWorldRank(3);
     users->SetWeeklyNationalRank(2);
     users->SetWeeklyMyBestScore(900);
@@ -146,9 +146,9 @@ TEST_F(PlayerFixture, LooksAreOwnedOnceAndSelectingThemTellsTheirScreens) {
     Tick(0.2);
     std::vector<SkinType> loaded;
     int skinPage = 0, lobby = 0;
-    users->Hooks.OnLoadSpriteAndTemplate = [&](SkinType s) { loaded.push_back(s); };
-    users->Hooks.SkinSetSkin = [&] { ++skinPage; };
-    users->Hooks.LobbySetUIColor = [&] { ++lobby; };
+    PlayerLinks::Get().OnLoadSpriteAndTemplate = [&](SkinType s) { loaded.push_back(s); };
+    PlayerLinks::Get().SkinSetSkin = [&] { ++skinPage; };
+    PlayerLinks::Get().LobbySetUIColor = [&] { ++lobby; };
 
     users->AddSkinType(SkinType::Planet);
     users->AddBGType(BGType::Winter);
@@ -170,14 +170,14 @@ TEST_F(PlayerFixture, LooksAreOwnedOnceAndSelectingThemTellsTheirScreens) {
 TEST_F(PlayerFixture, SwitchingNotificationsOffCancelsTheScheduledOnes) {
     Launch();
     int cancelled = 0;
-    users->Hooks.CancelAllNotification = [&] { ++cancelled; };
+    PlayerLinks::Get().CancelAllNotification = [&] { ++cancelled; };
     users->SetNoti(true);
     EXPECT_EQ(cancelled, 0);
     users->SetNoti(false);
     EXPECT_EQ(cancelled, 1);
     EXPECT_FALSE(users->GetNoti());
     // Absent hooks are simply skipped.
-    users->Hooks = {};
+    PlayerLinks::Get() = PlayerLinks{};
     users->SetNoti(false);
     users->SetSkinType(SkinType::Fruit);
     users->SetWeeklyRankResetTime(1);

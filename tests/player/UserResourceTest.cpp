@@ -23,13 +23,13 @@ struct FakeEffects {
     int32_t nextId = 1000;
 
     void Install(UserDataManager* users) {
-        users->Hooks.MoneyTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{4, 9, 0}); };
-        users->Hooks.ProfileTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{-4, 9, 0}); };
-        users->Hooks.PlayCoinFly = [this](const CoinFly& fly, std::function<void(const Parameters&)> onEnd) {
+        PlayerLinks::Get().MoneyTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{4, 9, 0}); };
+        PlayerLinks::Get().ProfileTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{-4, 9, 0}); };
+        PlayerLinks::Get().PlayCoinFly = [this](const CoinFly& fly, std::function<void(const Parameters&)> onEnd) {
             flights.push_back({nextId, fly, std::move(onEnd)});
             return std::optional<int32_t>(nextId++);
         };
-        users->Hooks.PlayItemFly = [this](ItemType item, engine::Vector3, engine::Vector3) {
+        PlayerLinks::Get().PlayItemFly = [this](ItemType item, engine::Vector3, engine::Vector3) {
             items.push_back(item);
         };
     }
@@ -48,11 +48,11 @@ TEST_F(PlayerFixture, UseGoldSpendsOnlyWhatIsThere) {
         users->UseGold(users->GetGold());
         users->AddGold(c.gold);
         int refreshed = 0;
-        users->Hooks.SetGoldCount = [&] { ++refreshed; };
+        PlayerLinks::Get().SetGoldCount = [&] { ++refreshed; };
         EXPECT_EQ(users->UseGold(c.price), c.ok) << c.gold << " - " << c.price;
         EXPECT_EQ(users->GetGold(), c.left);
         EXPECT_EQ(refreshed, c.ok ? 1 : 0);
-        users->Hooks.SetGoldCount = nullptr;
+        PlayerLinks::Get().SetGoldCount = nullptr;
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(PlayerFixture, TheRefillPeriodStartsWhenTheFirstHeartOfAFullStockIsSpent)
 TEST_F(PlayerFixture, HeartsAreClampedBothWays) {
     Launch();
     int shown = 0;
-    users->Hooks.SetHeartCount = [&] { ++shown; };
+    PlayerLinks::Get().SetHeartCount = [&] { ++shown; };
     struct Case {
         int32_t write, stored;
     };
@@ -148,7 +148,7 @@ TEST_F(PlayerFixture, CoinsStillInFlightWhenTheGameClosesAreCreditedAtTheNextLob
         effects.Land(9);  // the 7-coin one
         EXPECT_EQ(users->GetGold(), 9);
         Tick(kFrame);
-        users->Hooks = {};
+        PlayerLinks::Get() = PlayerLinks{};
     }
     rt.reset();  // closed with eight effects in the air
     Launch();
@@ -178,19 +178,19 @@ TEST_F(PlayerFixture, WithoutAnEffectSystemOrStatusBarCoinsAreCreditedAtOnce) {
 
     FakeEffects effects;
     effects.Install(users);
-    users->Hooks.MoneyTarget = [] { return std::optional<engine::Vector3>(); };  // no status bar shown
+    PlayerLinks::Get().MoneyTarget = [] { return std::optional<engine::Vector3>(); };  // no status bar shown
     resources->ReceiveReward(nullptr, RewardType::Gold_03, 5);
     EXPECT_TRUE(effects.flights.empty());
     EXPECT_EQ(users->GetGold(), 30);
 
     // An effect system that cannot make the effect, or lands it inside the call.
-    users->Hooks.MoneyTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{}); };
-    users->Hooks.PlayCoinFly = [](const CoinFly&, std::function<void(const Parameters&)>) {
+    PlayerLinks::Get().MoneyTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{}); };
+    PlayerLinks::Get().PlayCoinFly = [](const CoinFly&, std::function<void(const Parameters&)>) {
         return std::optional<int32_t>();
     };
     resources->ReceiveReward(nullptr, RewardType::Gold_03, 2);
     EXPECT_EQ(users->GetGold(), 32);
-    users->Hooks.PlayCoinFly = [](const CoinFly&, std::function<void(const Parameters&)> onEnd) {
+    PlayerLinks::Get().PlayCoinFly = [](const CoinFly&, std::function<void(const Parameters&)> onEnd) {
         onEnd(Parameters{int32_t{7}});
         return std::optional<int32_t>(7);
     };
@@ -216,7 +216,7 @@ TEST_F(PlayerFixture, BurstingCoinsPlayWithoutACounterFlyingOnesDoNot) {
     Launch();
     FakeEffects effects;
     effects.Install(users);
-    users->Hooks.MoneyTarget = [] { return std::optional<engine::Vector3>(); };
+    PlayerLinks::Get().MoneyTarget = [] { return std::optional<engine::Vector3>(); };
     resources->GenerateEffect_Spread(CoinFly::kResource_SpreadFly, {1, 2, 0}, 5, false);
     EXPECT_TRUE(effects.flights.empty());
     resources->GenerateEffect_Spread(CoinFly::kResource_Spread, {1, 2, 0}, 5, false);
@@ -230,8 +230,8 @@ TEST_F(PlayerFixture, ItemAndSkinRewardsChangeTheRecordAndTellTheirPages) {
     FakeEffects effects;
     effects.Install(users);
     int shop = 0, skin = 0;
-    users->Hooks.ShopRefreshItem = [&] { ++shop; };
-    users->Hooks.SkinSetSkin = [&] { ++skin; };
+    PlayerLinks::Get().ShopRefreshItem = [&] { ++shop; };
+    PlayerLinks::Get().SkinSetSkin = [&] { ++skin; };
 
     resources->ReceiveReward(nullptr, RewardType::Burst, 2);
     resources->ReceiveReward(nullptr, RewardType::Skin, static_cast<int32_t>(SkinType::Winter));

@@ -166,11 +166,11 @@ TEST_F(PlayerFixture, ARaceWhoseJoinWindowRunsOutReturnsToWaiting) {
     std::vector<EventRaceState> phases;
     int32_t changedAt = 0;
     int checks = 0;
-    users->Hooks.EventRacePhaseChanged = [&](EventRaceState s) {
+    PlayerLinks::Get().EventRacePhaseChanged = [&](EventRaceState s) {
         phases.push_back(s);
         changedAt = Now();
     };
-    users->Hooks.CheckEventRace = [&] {
+    PlayerLinks::Get().CheckEventRace = [&] {
         ++checks;
         EXPECT_EQ(users->GetEventRaceState(), EventRaceState::Running) << "checked before the race ends";
     };

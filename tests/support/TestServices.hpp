@@ -1,10 +1,13 @@
 // A test bed: a fresh runtime with fake outside services (memory store, fake clock, fake app info,
-// fake web, development deployment settings). Header-only so every test folder can use it.
+// fake web, development deployment settings) and the game's links as start-up installs them.
+// Header-only so every test folder can use it.
 #pragma once
 
 #include <memory>
 
 #include "BuildInfo.hpp"
+#include "app/GameLinks.hpp"
+#include "app/base/LinkTable.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Runtime.hpp"
 #include "platform/Services.hpp"
@@ -29,7 +32,13 @@ struct Services {
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
         Install();
+        // The game's links, as start-up installs them, with no replacement left by another test.
+        InstallGameLinks();
+        links::ResetAll();
     }
+    ~Services() { links::ResetAll(); }
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
     void Install() {
         platform::PlatformServices s;
         s.prefs = prefs.get();

@@ -1,16 +1,20 @@
-// How the start-up and game flow open popups before (and without knowing) the popup framework.
-// The interface layer installs the opener; until it does, Open answers false and the caller goes on
-// as if the popup had been closed.
+// PopupGateway: how the start-up, the game flow and the stage open popups without knowing the popup
+// framework above them. The game's opener (the popup manager) is installed with the other links
+// (see LinkTable.hpp); without one, Open answers false and the caller goes on as if the popup had been
+// closed.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "app/base/LinkTable.hpp"
 #include "app/base/SceneSingleton.hpp"
 
-struct PopupGateway {
-    using Opener = std::function<bool(const std::string& popupName, const Parameters& parameters)>;
-    static void Install(Opener opener);
-    // Opens the popup registered under `popupName`; false when no popup of that name can be shown.
+struct PopupGateway : LinkTable<PopupGateway> {
+    // Opens the popup registered under `popupName` with `parameters`; false when it cannot be shown.
+    std::function<bool(const std::string& popupName, const Parameters& parameters)> OpenPopup;
+
+    // Opens through the installed opener; false (and a log line) when no popup of that name can be
+    // shown.
     static bool Open(const std::string& popupName, const Parameters& parameters = {});
 };

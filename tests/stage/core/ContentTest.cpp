@@ -101,8 +101,8 @@ TEST_F(Looks, FruitsComeFromTheSkinFolderAndAtlas) {
 
 // The player data's skin hook reaches the manager.
 TEST_F(Looks, SelectingASkinGoesThroughThePlayerDataHook) {
-    ASSERT_TRUE(users->Hooks.OnLoadSpriteAndTemplate);
-    users->Hooks.OnLoadSpriteAndTemplate(SkinType::Fruit);
+    ASSERT_TRUE(PlayerLinks::Get().OnLoadSpriteAndTemplate);
+    PlayerLinks::Get().OnLoadSpriteAndTemplate(SkinType::Fruit);
     EXPECT_EQ(skins->LoadedSkinType(), SkinType::Fruit);
     EXPECT_EQ(skins->m_templateDictionary.size(), 11u);
 }

@@ -20,10 +20,10 @@ struct CoinFly : playertest::PlayerFixture {
         auto* layer = engine::GameObject::Create("InterfaceEffects");
         layer->transform().localScale = {100, 100, 1};
         effects->SetInterfaceLayer(&layer->transform());
-        users->Hooks.MoneyTarget = [] {
+        PlayerLinks::Get().MoneyTarget = [] {
             return std::optional<engine::Vector3>(engine::Vector3{900, 1800, 0});
         };
-        users->Hooks.ProfileTarget = [] {
+        PlayerLinks::Get().ProfileTarget = [] {
             return std::optional<engine::Vector3>(engine::Vector3{120, 1800, 0});
         };
         start = users->GetGold();
@@ -93,7 +93,7 @@ TEST_F(CoinFly, CoinsClearedMidFlightStayPendingAndAreNeverCountedTwice) {
 }
 
 TEST_F(CoinFly, CoinsWithoutAStatusBarAreCreditedAtOnce) {
-    users->Hooks.MoneyTarget = [] { return std::optional<engine::Vector3>(); };
+    PlayerLinks::Get().MoneyTarget = [] { return std::optional<engine::Vector3>(); };
     resources->ReceiveReward(Giver(), RewardType::Gold_03, 7);
     EXPECT_EQ(Flying(), 0u);
     EXPECT_EQ(users->GetGold(), start + 7);

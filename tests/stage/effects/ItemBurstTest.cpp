@@ -5,6 +5,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Sprite.hpp"
 #include "stage/EffectItemBurst.hpp"
+#include "stage/StageLinks.hpp"
 #include "support/TestServices.hpp"
 
 namespace {
@@ -22,11 +23,11 @@ struct Hammer : ::testing::Test {
     void SetUp() override {
         ShakeManager::Instance()->SetMainCamera(&camera->transform());
         camera->transform().localPosition = {0, 0, -10};
-        effects->Hooks.RemoveFruit = [this](engine::GameObject& fruit) {
+        StageLinks::Get().RemoveFruit = [this](engine::GameObject& fruit) {
             ++removed;
             engine::Destroy(&fruit);
         };
-        effects->Hooks.HeavyHaptic = [this] { ++haptics; };
+        StageLinks::Get().VibrateHeavy = [this] { ++haptics; };
     }
 
     engine::GameObject* Fruit(engine::Vector3 at) {

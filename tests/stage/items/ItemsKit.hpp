@@ -55,7 +55,7 @@ struct ItemsKit : stagekit::StageKit {
             for (auto& t : pending) rt.input().AddTouch(t);
             pending.clear();
         });
-        auto& inputLinks = StageController_Input::GetLinks();
+        auto& inputLinks = StageController_Input::Links::Get();
         inputLinks.ActiveItemGuide = [this](ItemType item, bool on) {
             guides.push_back(std::string(item == ItemType::Rotate  ? "Rotate"
                                          : item == ItemType::Burst ? "Burst"
@@ -63,21 +63,21 @@ struct ItemsKit : stagekit::StageKit {
                              (on ? ":on" : ":off"));
         };
         inputLinks.SetShakeHandObject = [this](bool on) { handHidden += on ? 0 : 1; };
-        auto& cameraLinks = StageController_Camera::GetLinks();
+        auto& cameraLinks = StageController_Camera::Links::Get();
         cameraLinks.SetReviveVisible = [this](bool v) { reviveVisible = v; };
         cameraLinks.IsReviveVisible = [this] { return reviveVisible; };
-        PopupGateway::Install([this](const std::string& name, const Parameters&) {
+        PopupGateway::Get().OpenPopup = [this](const std::string& name, const Parameters&) {
             popups.push_back(name);
             return popupOpens;
-        });
+        };
         users->SetFruitRefillCount(30);
     }
     void TearDown() override {
         Time::SetTimeScale(1);
         InputManager::SetOverUITest(nullptr);
-        PopupGateway::Install(nullptr);
-        StageController_Input::ResetLinks();
-        StageController_Camera::ResetLinks();
+        PopupGateway::Get().OpenPopup = nullptr;
+        StageController_Input::Links::Reset();
+        StageController_Camera::Links::Reset();
         StageKit::TearDown();
     }
 

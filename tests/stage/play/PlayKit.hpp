@@ -30,14 +30,14 @@ struct PlayKit : stagekit::StageKit {
         links.Save = nullptr;
         links.SetGauge = [this](float r) { gauges.push_back(r); };
         links.ActiveReview = [this] { ++reviews; };
-        PopupGateway::Install([this](const std::string& name, const Parameters&) {
+        PopupGateway::Get().OpenPopup = [this](const std::string& name, const Parameters&) {
             popupsOpened.push_back(name);
             return popupOpens;
-        });
+        };
         users->SetFruitRefillCount(30);
     }
     void TearDown() override {
-        PopupGateway::Install(nullptr);
+        PopupGateway::Get().OpenPopup = nullptr;
         StageKit::TearDown();
     }
 

@@ -19,6 +19,7 @@
 #include "stage/StageLinks.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
+#include "ui/AdvertLinks.hpp"
 #include "ui/UIGameEnd.hpp"
 #include "ui/UIPopupManager.hpp"
 
@@ -27,8 +28,8 @@ namespace gameendtest {
 // What the screens asked of the advertising. Rewarded adverts are held until the test answers them.
 struct AdvertRecorder {
     struct Reward {
-        ResultAdverts::Callback start;
-        ResultAdverts::Callback result;
+        AdvertLinks::Callback start;
+        AdvertLinks::Callback result;
     };
     std::vector<Reward> rewards;
     std::vector<bool> mrec;
@@ -36,8 +37,8 @@ struct AdvertRecorder {
     int interstitials = 0;
 
     void Install() {
-        auto& ads = ResultAdverts::Get();
-        ads.ShowRewardVideo = [this](ResultAdverts::Callback start, ResultAdverts::Callback result) {
+        auto& ads = AdvertLinks::Get();
+        ads.ShowRewardVideo = [this](AdvertLinks::Callback start, AdvertLinks::Callback result) {
             rewards.push_back({std::move(start), std::move(result)});
         };
         ads.ShowMREC = [this](bool show) { mrec.push_back(show); };
@@ -80,11 +81,11 @@ struct GameEndFixture : ::testing::Test {
     }
     void TearDown() override {
         runtime.reset();
-        ResultAdverts::Reset();
+        AdvertLinks::Reset();
         platform::Services().share = nullptr;
-        StageController_Camera::ResetLinks();
+        StageController_Camera::Links::Reset();
         StageLinks::Reset();
-        PopupGateway::Install(nullptr);
+        PopupGateway::Get().OpenPopup = nullptr;
     }
 
     void RunFor(double seconds) {

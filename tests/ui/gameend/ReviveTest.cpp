@@ -116,7 +116,7 @@ TEST_F(Revive, WithoutAnAdvertOrClosedEarlyTheCountdownGoesOn) {
 
 TEST_F(Revive, TheCameraPlacesTheFruitOnThePopupsTarget) {
     GameOver();
-    auto& links = StageController_Camera::GetLinks();
+    auto& links = StageController_Camera::Links::Get();
     ASSERT_TRUE(links.ReviveTarget);
     const auto target = links.ReviveTarget();
     ASSERT_TRUE(target.has_value());

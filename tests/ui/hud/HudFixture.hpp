@@ -26,6 +26,7 @@
 #include "stage/StageLinks.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
+#include "ui/AdvertLinks.hpp"
 #include "ui/UIController_Skill.hpp"
 #include "ui/UIPopup_Option_Ingame.hpp"
 
@@ -73,11 +74,11 @@ struct HudFixture : ::testing::Test {
     }
     void TearDown() override {
         runtime.reset();
-        PopupGateway::Install(nullptr);
+        PopupGateway::Get().OpenPopup = nullptr;
         StageLinks::Reset();
-        StageController_Input::ResetLinks();
-        StageController_Camera::ResetLinks();
-        UIController_Skill::ResetLinks();
+        StageController_Input::Links::Reset();
+        StageController_Camera::Links::Reset();
+        AdvertLinks::Reset();
     }
 
     // Start-up to the lobby, on a screen of w x h pixels.

@@ -38,7 +38,7 @@ struct HudTest : HudFixture {
     // Rewarded adverts that are always watched to the end, counted.
     int adverts = 0;
     void AdvertsAreWatched(bool watched = true) {
-        UIController_Skill::GetLinks().ShowRewardVideo = [this, watched](auto start, auto done) {
+        AdvertLinks::Get().ShowRewardVideo = [this, watched](auto start, auto done) {
             ++adverts;
             start(true);
             done(watched);
@@ -124,7 +124,7 @@ TEST_F(HudTest, ScoreAndNextFruitFollowTheStageAndClearWhenTheScreenIsLeft) {
 TEST_F(HudTest, TheContainerStaysAboveTheBottomBand) {
     Launch();
     StartGame();
-    auto anchor = StageController_Camera::GetLinks().UIBotAnchor;
+    auto anchor = StageController_Camera::Links::Get().UIBotAnchor;
     ASSERT_TRUE(anchor);
     const auto at = anchor();
     ASSERT_TRUE(at);
@@ -262,7 +262,7 @@ TEST_F(HudTest, RotateShowsItsGuideThenTheCountdown) {
                  {0.0f, "00", "00", true}};
     auto* s = skill();
     for (const auto& c : cases) {
-        StageController_Input::GetLinks().SetShakeItemGuideText(c.time, true);
+        StageController_Input::Links::Get().SetShakeItemGuideText(c.time, true);
         EXPECT_TRUE(Shown(s->m_shakeItemPlayText)) << c.time;
         EXPECT_FALSE(Shown(s->m_shakeItemNormalText)) << c.time;
         EXPECT_EQ(s->m_shakeItemText_timeLeft_Sec01->text(), c.seconds) << c.time;

@@ -71,7 +71,7 @@ TEST_F(LobbyFixture, AttendanceAndRaceOpenTheirPopupsByName) {
     Tap(CentreOf(*home()->m_raceButton));
     EXPECT_EQ(popups, (std::vector<std::string>{"UIPopup_DailyAttendance", "UIPopup_EventRace"}));
     // Without the popups the taps change nothing and break nothing.
-    PopupGateway::Install(nullptr);
+    PopupGateway::Get().OpenPopup = nullptr;
     Tap(CentreOf(*home()->m_dailyAttendanceButton));
     EXPECT_EQ(gm()->GameStep, GameStep::Main);
 }
@@ -181,16 +181,16 @@ TEST_F(LobbyFixture, TheStatusBarFollowsTheDataAndAnswersTheFlyTargetsWhileShown
     users()->SetHeart(2);
     EXPECT_EQ(s->m_heartCountText->text(), "2");
 
-    auto money = users()->Hooks.MoneyTarget ? users()->Hooks.MoneyTarget() : std::nullopt;
+    auto money = PlayerLinks::Get().MoneyTarget ? PlayerLinks::Get().MoneyTarget() : std::nullopt;
     ASSERT_TRUE(money.has_value());
     const engine::Vector2 coin = CentreOf(*s->m_moneyTarget);
     EXPECT_NEAR(money->x, coin.x, 1);
     EXPECT_NEAR(money->y, coin.y, 1);
-    ASSERT_TRUE(users()->Hooks.ProfileTarget && users()->Hooks.ProfileTarget().has_value());
+    ASSERT_TRUE(PlayerLinks::Get().ProfileTarget && PlayerLinks::Get().ProfileTarget().has_value());
 
     UIManager::Instance()->SetUI(GameStep::InGame);
-    EXPECT_FALSE(users()->Hooks.MoneyTarget().has_value()) << "no status bar on screen";
-    EXPECT_FALSE(users()->Hooks.ProfileTarget().has_value());
+    EXPECT_FALSE(PlayerLinks::Get().MoneyTarget().has_value()) << "no status bar on screen";
+    EXPECT_FALSE(PlayerLinks::Get().ProfileTarget().has_value());
 
     // Initialising again replaces the schedule subscriptions instead of adding to them.
     auto* heart =

@@ -51,7 +51,7 @@ struct LobbyFixture : ::testing::Test {
     }
     void TearDown() override {
         runtime.reset();
-        PopupGateway::Install(nullptr);
+        PopupGateway::Get().OpenPopup = nullptr;
         Analytics::SetRemoteConfig(nullptr);
         AdManager::SetSdkStarter(nullptr);
     }
@@ -65,10 +65,10 @@ struct LobbyFixture : ::testing::Test {
             << error;
         GameManager::OnGameStart();
         // The popups of later work are recorded by name instead.
-        PopupGateway::Install([this](const std::string& name, const Parameters&) {
+        PopupGateway::Get().OpenPopup = [this](const std::string& name, const Parameters&) {
             popups.push_back(name);
             return true;
-        });
+        };
         for (double t = 0; t < 30 && !(gm() && gm()->StartupFinished()); t += kFrame) runtime->Tick(kFrame);
         ASSERT_TRUE(gm() && gm()->StartupFinished());
         ASSERT_NE(lobby(), nullptr);

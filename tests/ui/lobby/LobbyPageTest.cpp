@@ -255,7 +255,7 @@ TEST_F(LobbyFixture, TheLobbyTakesTheThemeColours) {
     for (auto& image : l->m_bgImages) image->SetColor(engine::Color::black());
     l->m_botBGImage->SetColor(engine::Color::black());
     // The background hook re-tints (the Kitchen's colours).
-    CallHook(users()->Hooks.LobbySetUIColor);
+    CallLink(PlayerLinks::Get().LobbySetUIColor);
     for (auto& image : l->m_bgImages) EXPECT_EQ(image->color(), engine::Color::FromHex("#FFE8C2"));
     EXPECT_EQ(l->m_botBGImage->color(), engine::Color::FromHex("#FFF8EC"));
     EXPECT_EQ(l->m_selectedImage->color(), engine::Color::FromHex("#FFA84A"));

@@ -1,14 +1,14 @@
-// Seams from the player data to the parts that show or follow it but are built elsewhere: the status
-// bar, the shop, skin and rank pages, the lobby colours, the skin art, the leaderboard cache, the
-// notifications, the reward fly-in effects and the race event.
+// PlayerLinks: the player records' calls to the parts that show or follow them and live above them:
+// the status bar, the shop, skin and rank pages, the lobby colours, the skin art, the leaderboard
+// cache, the notifications, the reward fly-in effects and the race event.
 //
-// Rules:
-// - Every hook is empty until its owner installs it (UserDataManager::Instance()->Hooks.X = ...),
-//   and is called only when set: no data operation depends on a hook being there.
-// - A hook runs after the data has changed, so it reads the new values through UserDataManager.
-// - Owners that can be destroyed before the managers (screens, popups) capture an engine::Ref to
-//   themselves and test it, or reset the hook when they go away. The hooks die with the manager.
-// - Hooks must not throw; they run inside data operations.
+// Rules (the table follows app/base/LinkTable.hpp):
+// - No data operation depends on a link being there: an empty one is skipped (an empty PlayCoinFly
+//   credits the coins at once).
+// - A link runs after the data has changed, so it reads the new values through UserDataManager.
+// - The game's receivers are installed by app/GameLinks.cpp and look their screen or manager up when
+//   called; a link whose screen is not on show does nothing or answers none.
+// - Links must not throw; they run inside data operations.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "app/base/GameTypes.hpp"
+#include "app/base/LinkTable.hpp"
 #include "app/base/SceneSingleton.hpp"
 #include "app/base/LookTypes.hpp"
 #include "engine/Math.hpp"
@@ -34,7 +35,7 @@ struct CoinFly {
     int32_t Coins = 0;  // this effect's share
 };
 
-struct PlayerHooks {
+struct PlayerLinks : LinkTable<PlayerLinks> {
     // ---- the status bar (UIController_Status) ----
     std::function<void()> SetGoldCount;   // gold was added or spent
     std::function<void()> SetHeartCount;  // hearts changed
@@ -71,9 +72,3 @@ struct PlayerHooks {
     // on Running (through EditEventRaceData), refreshes its popup on End and sends its design events.
     std::function<void(EventRaceState)> EventRacePhaseChanged;
 };
-
-// Calls `hook` with `args` when it is set.
-template <class Hook, class... Args>
-void CallHook(const Hook& hook, Args&&... args) {
-    if (hook) hook(std::forward<Args>(args)...);
-}

@@ -1,0 +1,134 @@
+#include "app/GameLinks.hpp"
+
+#include <optional>
+
+#include "app/GameManager.hpp"
+#include "app/UIManager.hpp"
+#include "app/base/FindManager.hpp"
+#include "app/base/PopupGateway.hpp"
+#include "content/SkinManager.hpp"
+#include "player/PlayerLinks.hpp"
+#include "stage/EffectManager.hpp"
+#include "stage/StageController_Camera.hpp"
+#include "stage/StageController_Input.hpp"
+#include "stage/StageLinks.hpp"
+#include "ui/UIController_Gauge.hpp"
+#include "ui/UIController_Next.hpp"
+#include "ui/UIController_Score.hpp"
+#include "ui/UIController_Skill.hpp"
+#include "ui/UIController_Status.hpp"
+#include "ui/UIInGame.hpp"
+#include "ui/UILobbyPageController.hpp"
+#include "ui/UIPopupManager.hpp"
+#include "ui/UIPopup_ResultRevive.hpp"
+
+namespace {
+
+// The revive offer when one has been made (it may be hidden); none otherwise. Never creates it.
+UIPopup_ResultRevive* ReviveOffer() {
+    return UIPopup_ResultRevive::GetActive() ? UIPopup_ResultRevive::Instance() : nullptr;
+}
+
+void InstallPopupLinks() {
+    PopupGateway links;
+    links.OpenPopup = [](const std::string& popupName, const Parameters& parameters) {
+        UIPopupManager* manager = UIPopupManager::Instance();
+        return manager && manager->Open(popupName, parameters);
+    };
+    PopupGateway::Install(std::move(links));
+}
+
+void InstallStageLinks() {
+    StageLinks stage;
+    stage.SetScore = [](int32_t total) {
+        if (auto* score = UIController_Score::Instance()) score->SetScore(total);
+    };
+    stage.SetGauge = [](float ratio) {
+        if (auto* gauge = UIController_Gauge::Instance()) gauge->SetGauge(ratio);
+    };
+    stage.SetNext = [](SkinType skinType, StepType stepType) {
+        if (auto* next = UIController_Next::Instance()) next->SetNext(skinType, stepType);
+    };
+    stage.GameEnd = [] {
+        if (auto* game = FindManager<GameManager>()) game->GameEnd();
+    };
+    stage.ActiveReview = [] {
+        if (auto* game = FindManager<GameManager>()) game->AcitveReview();
+    };
+    stage.InterfaceEffectLayer = []() -> engine::Transform* {
+        auto* ui = FindManager<UIManager>();
+        return ui ? ui->UIEffectParent() : nullptr;
+    };
+    StageLinks::Install(std::move(stage));
+
+    StageController_Camera::Links camera;
+    camera.UIBotAnchor = []() -> std::optional<engine::Vector3> {
+        auto* screen = UIInGame::Instance();
+        return screen ? screen->BotAnchorScreenPosition() : std::nullopt;
+    };
+    camera.ReviveTarget = []() -> std::optional<engine::Vector3> {
+        auto* offer = ReviveOffer();
+        return offer ? offer->TargetScreenPoint() : std::nullopt;
+    };
+    camera.SetReviveVisible = [](bool visible) {
+        if (auto* offer = ReviveOffer()) offer->SetVisible(visible);
+    };
+    camera.IsReviveVisible = [] {
+        auto* offer = ReviveOffer();
+        return offer && offer->IsVisible();
+    };
+    StageController_Camera::Links::Install(std::move(camera));
+
+    StageController_Input::Links input;
+    input.ActiveItemGuide = [](ItemType itemType, bool active) {
+        if (auto* items = UIController_Skill::Instance()) items->ActiveItemGuide(itemType, active);
+    };
+    input.SetShakeHandObject = [](bool active) {
+        if (auto* items = UIController_Skill::Instance()) items->SetShakeHandObject(active);
+    };
+    input.SetShakeItemGuideText = [](float time, bool play) {
+        if (auto* items = UIController_Skill::Instance()) items->SetShakeItemGuideText(time, play);
+    };
+    StageController_Input::Links::Install(std::move(input));
+}
+
+void InstallPlayerLinks() {
+    PlayerLinks player;
+    player.SetGoldCount = [] {
+        if (auto* status = UIController_Status::Instance()) status->SetGoldCount();
+    };
+    player.SetHeartCount = [] {
+        if (auto* status = UIController_Status::Instance()) status->SetHeartCount();
+    };
+    player.MoneyTarget = []() -> std::optional<engine::Vector3> {
+        auto* status = UIController_Status::Instance();
+        return status ? status->MoneyTarget() : std::nullopt;
+    };
+    player.ProfileTarget = []() -> std::optional<engine::Vector3> {
+        auto* status = UIController_Status::Instance();
+        return status ? status->ProfileTarget() : std::nullopt;
+    };
+    player.LobbySetUIColor = [] {
+        if (auto* lobby = UILobbyPageController::Instance()) lobby->SetUIColor();
+    };
+    player.OnLoadSpriteAndTemplate = [](SkinType skinType) {
+        if (auto* skins = FindManager<SkinManager>()) skins->OnLoadSpriteAndTemplate(skinType);
+    };
+    player.PlayCoinFly = [](const CoinFly& fly,
+                            std::function<void(const Parameters&)> onEnd) -> std::optional<int32_t> {
+        auto* effects = FindManager<EffectManager>();
+        return effects ? effects->PlayCoinFly(fly, std::move(onEnd)) : std::nullopt;
+    };
+    player.PlayItemFly = [](ItemType itemType, engine::Vector3 start, engine::Vector3 target) {
+        if (auto* effects = FindManager<EffectManager>()) effects->PlayItemFly(itemType, start, target);
+    };
+    PlayerLinks::Install(std::move(player));
+}
+
+}  // namespace
+
+void InstallGameLinks() {
+    InstallPopupLinks();
+    InstallStageLinks();
+    InstallPlayerLinks();
+}
