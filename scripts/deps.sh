@@ -13,7 +13,7 @@ VDD_PACKAGES=(
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libspdlog-dev libcli11-dev libicu-dev
   fonts-dejavu-core fonts-nanum fonts-ipafont-gothic
-  openssl python3
+  openssl python3 clang-format
 )
 
 vdd_missing_packages() {

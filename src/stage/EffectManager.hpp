@@ -64,14 +64,13 @@ public:
     // Seeds the pool's template choice and every effect's randomness.
     void SetRandomSeed(uint32_t seed);
 
-    // ---- the player data's effect seam ----
+    // ---- the player records' reward effects (PlayerLinks) ----
     // One coin effect: handed out in the interface layer, EndCallback = onEnd, played with
     // {Start, Target, Range, Coins}; answers the effect object's instance id (what its end callback
     // carries), or none when no effect could be made.
     std::optional<int32_t> PlayCoinFly(const CoinFly& fly, std::function<void(const Parameters&)> onEnd);
     // One item icon flying from `start` to `target` (decoration only).
     void PlayItemFly(ItemType itemType, engine::Vector3 start, engine::Vector3 target);
-    // Installs the two seam hooks on the player data (Load does it when the player data exists).
 
 private:
     Effect* GenerateInInterface(::EffectType effectType);
