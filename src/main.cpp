@@ -18,6 +18,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/Template.hpp"
 #include "platform/Log.hpp"
+#include "platform/Region.hpp"
 #include "platform/Services.hpp"
 #include "platform/desktop/SdlDriver.hpp"
 #include "dev/Sandbox.hpp"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     auto review = platform::MakeDesktopReviewService();
     auto share = platform::MakeDesktopShareService();
     auto haptics = platform::MakeDesktopHaptics();
+    auto region = platform::MakeDesktopRegion();
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     services.review = review.get();
     services.share = share.get();
     services.haptics = haptics.get();
+    services.region = region.get();
     services.openWebAddress = platform::OpenWebAddress;
     services.deployment = &deployment;
     services.paths = paths;

@@ -1,6 +1,7 @@
 #include "platform/Services.hpp"
 
 #include <cassert>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -19,5 +20,11 @@ void InstallServices(const PlatformServices& services) {
 }
 
 bool HasServices() { return g_installed; }
+
+const IRegion& Region() {
+    if (g_installed && g_services.region) return *g_services.region;
+    static const std::unique_ptr<IRegion> desktop = MakeDesktopRegion();
+    return *desktop;
+}
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/Haptics.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PreferenceStore.hpp"
+#include "platform/Region.hpp"
 #include "platform/Review.hpp"
 #include "platform/Share.hpp"
 #include "platform/WebRequest.hpp"
@@ -27,6 +28,7 @@ struct PlatformServices {
     IReviewService* review = nullptr;  // none: every review request fails
     IShareService* share = nullptr;    // none: every share reports NotShared
     IHaptics* haptics = nullptr;       // none: no pulses
+    IRegion* region = nullptr;         // none: the desktop's (ICU, the system locale)
     // Opens a web address in the desktop's browser; none: nothing opens.
     std::function<bool(const std::string& address)> openWebAddress;
     AppPaths paths;
@@ -36,5 +38,8 @@ struct PlatformServices {
 PlatformServices& Services();
 void InstallServices(const PlatformServices& services);
 bool HasServices();
+// The installed region data; the desktop's when none is installed. Region data needs no set-up, so
+// a date can be written before the services are installed, or by a tool that installs none.
+const IRegion& Region();
 
 }  // namespace platform

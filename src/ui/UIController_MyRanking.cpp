@@ -1,37 +1,20 @@
 #include "ui/UIController_MyRanking.hpp"
 
 #include <spdlog/spdlog.h>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
-#include <memory>
+#include <chrono>
 
 #include "engine/Template.hpp"
 #include "engine/ui/Text.hpp"
+#include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
 
-namespace {
-
-// 2019-01-01 00:00:00, the origin of the game clock's day numbers, in Unix seconds.
-constexpr double kClockOrigin = 1546300800.0;
-
-}  // namespace
-
 std::string UIController_MyRanking::ShortDate(int32_t day, const std::string& locale) {
-    const icu::Locale where = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, where));
-    if (!format) return {};
-    // Day numbers count calendar days of the local clock, so the date is read without a zone shift.
-    format->adoptTimeZone(icu::TimeZone::createTimeZone("Etc/UTC"));
-    const UDate when = (kClockOrigin + static_cast<double>(day) * 86400.0) * 1000.0;
-    icu::UnicodeString text;
-    format->format(when, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    // Day 0 of the game clock is 2019-01-01; day numbers count calendar days of the local clock.
+    using namespace std::chrono;
+    const year_month_day date{sys_days{year{2019} / January / 1} + days{day}};
+    return platform::Region().ShortDate(date, locale);
 }
 
 int32_t UIController_MyRanking::RowCount() const {

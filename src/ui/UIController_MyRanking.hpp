@@ -33,7 +33,7 @@ public:
     int32_t RowCount() const;
 
     // 1 January 2019 plus `day` days in the short date form of `locale` ("en_US", ...; the system
-    // locale when empty). Empty when ICU cannot format it.
+    // locale when empty), from the platform's region data. Empty when it cannot be written.
     static std::string ShortDate(int32_t day, const std::string& locale = "");
 
 private:

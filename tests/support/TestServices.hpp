@@ -1,6 +1,6 @@
 // A test bed: a fresh runtime with fake outside services (memory store, fake clock, fake app info,
-// fake web, development deployment settings) and the game's links as start-up installs them.
-// Header-only so every test folder can use it.
+// fake web, fixed region data, development deployment settings) and the game's links as start-up
+// installs them. Header-only so every test folder can use it.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "engine/Runtime.hpp"
 #include "platform/Services.hpp"
 #include "platform/Share.hpp"
+#include "platform/test/FakeRegion.hpp"
 #include "platform/test/FakeWebRequests.hpp"
 
 namespace testbed {
@@ -28,6 +29,7 @@ struct Services {
     platform::FakeReviewService review;
     platform::FakeShareService share;
     platform::FakeHaptics haptics;
+    platform::FakeRegion region;  // dates as YYYY-MM-DD whatever the machine's locale
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -49,6 +51,7 @@ struct Services {
         s.review = &review;
         s.share = &share;
         s.haptics = &haptics;
+        s.region = &region;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/RenderBackend.hpp"
+#include "engine/render/Geometry.hpp"
 #include "engine/render/WorldPose.hpp"
 #include "engine/Runtime.hpp"
 

@@ -17,6 +17,7 @@
 // may outlive its atlas: renderers keep showing it.
 //
 // Failures never throw: a missing atlas or sprite answers none and logs once per name.
+// Main thread only: the atlases and the textures behind sprites are shared without locks.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +72,7 @@ public:
     Vector2 pivot() const { return m_settings.pivot; }
     SpriteBorder border() const { return m_settings.border; }
 
-    // Engine internals: the bitmap and texture behind the sprite.
+    // Engine internals: the bitmap and texture behind the sprite (TextureCache.hpp).
     render::SpriteImage& image() const { return *m_image; }
 
 private:

@@ -1,6 +1,6 @@
 #include "engine/render/SpriteRenderer.hpp"
 
-#include "engine/render/RenderBackend.hpp"
+#include "engine/render/Geometry.hpp"
 #include "engine/render/WorldPose.hpp"
 
 namespace engine {

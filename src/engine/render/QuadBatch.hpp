@@ -1,0 +1,37 @@
+// Draws textured quads in as few SDL_RenderGeometry calls as the textures allow: quads in a row that
+// share a texture go out in one call.
+//
+// Rules:
+// - Begin(renderer) starts a frame's batching on that renderer; Add queues one quad (4 SDL vertices
+//   in renderer pixels, in order around the quad, the first two along its u edge); a change of texture
+//   draws what was queued; Flush draws the rest and must run before the caller changes the
+//   renderer's state (clip rect, viewport) or ends the frame.
+// - The batch neither owns nor checks the textures: they must live until the Flush that draws them.
+// - Storage is kept between frames, so a steady frame allocates nothing. Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace engine::render {
+
+class QuadBatch {
+public:
+    void Begin(SDL_Renderer* renderer);
+    // Starts a new draw call whenever the texture changes; none draws untextured, in vertex colours.
+    void Add(SDL_Texture* texture, const SDL_Vertex quad[4]);
+    void Flush();
+    int drawCalls() const { return m_drawCalls; }
+    int quads() const { return m_quads; }
+
+private:
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+    int m_drawCalls = 0;
+    int m_quads = 0;
+};
+
+}  // namespace engine::render

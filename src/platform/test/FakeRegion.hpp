@@ -1,0 +1,25 @@
+// Region data for tests: the same answer on every machine, whatever its locale. A short date is
+// written "YYYY-MM-DD" in every locale, unless the test set a text for that date and locale.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/Region.hpp"
+
+namespace platform {
+
+class FakeRegion final : public IRegion {
+public:
+    std::string ShortDate(std::chrono::year_month_day date, const std::string& locale) const override;
+
+    // What ShortDate answers for `date` in `locale` from now on ("" is the system locale).
+    void SetShortDate(std::chrono::year_month_day date, const std::string& locale, std::string text);
+
+private:
+    std::map<std::pair<std::string, std::chrono::sys_days>, std::string> m_shortDates;
+};
+
+}  // namespace platform
