@@ -17,12 +17,8 @@ if [ -z "$formatter" ]; then
 fi
 mapfile -d '' files < <(find src tests bench tools \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 | sort -z)
 if [ "${1:-}" = "--check" ]; then
-  bad=()
-  for f in "${files[@]}"; do
-    if ! "$formatter" --dry-run -Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-  done
-  if [ "${#bad[@]}" -gt 0 ]; then
-    printf 'not formatted: %s\n' "${bad[@]}"
+  if ! report=$("$formatter" --dry-run -Werror "${files[@]}" 2>&1); then
+    printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/not formatted: \1/p' | sort -u
     echo "run tools/format.sh to format them" >&2
     exit 1
   fi
