@@ -6,21 +6,14 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/Guard.hpp"
+
 namespace engine {
 
 namespace {
 Runtime* g_current = nullptr;
 
-template <class Fn>
-void Guarded(const char* what, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        spdlog::error("{} threw: {}", what, e.what());
-    } catch (...) {
-        spdlog::error("{} threw an unknown exception", what);
-    }
-}
+using detail::Guard;
 }  // namespace
 
 Runtime::Runtime() : m_previous(g_current) { g_current = this; }
@@ -47,7 +40,7 @@ void Runtime::RemoveFixedStepper(IFixedStepper* stepper) {
 }
 
 void Runtime::RunHooks(std::vector<Hook>& hooks, const char* what) {
-    for (size_t i = 0; i < hooks.size(); ++i) Guarded(what, hooks[i]);
+    for (size_t i = 0; i < hooks.size(); ++i) Guard(what, hooks[i]);
 }
 
 void Runtime::RunPendingStarts() {
@@ -57,7 +50,7 @@ void Runtime::RunPendingStarts() {
             return;  // enabled again later: it will ask again
         }
         c->m_started = true;
-        Guarded("Start", [c] { c->Start(); });
+        Guard("Start", [c] { c->Start(); });
     });
 }
 
@@ -72,10 +65,10 @@ void Runtime::RunFixedSteps() {
         m_time.fixedTime += step;
         m_time.inFixedStep = true;
         RunPendingStarts();
-        m_scene.m_fixed.Walk([](Component* c) { Guarded("FixedUpdate", [c] { c->FixedUpdate(); }); });
+        m_scene.m_fixed.Walk([](Component* c) { Guard("FixedUpdate", [c] { c->FixedUpdate(); }); });
         for (size_t i = 0; i < m_steppers.size(); ++i) {
             IFixedStepper* s = m_steppers[i];
-            Guarded("physics step", [s, step] { s->FixedStep(step); });
+            Guard("physics step", [s, step] { s->FixedStep(step); });
         }
         m_time.inFixedStep = false;
     }
@@ -94,10 +87,10 @@ void Runtime::Tick(double realSeconds) {
     RunHooks(m_frameStartHooks, "frame start hook");
     RunFixedSteps();
     RunPendingStarts();
-    m_scene.m_update.Walk([](Component* c) { Guarded("Update", [c] { c->Update(); }); });
+    m_scene.m_update.Walk([](Component* c) { Guard("Update", [c] { c->Update(); }); });
     m_routines.ResumeWaiting();
     RunPendingStarts();
-    m_scene.m_late.Walk([](Component* c) { Guarded("LateUpdate", [c] { c->LateUpdate(); }); });
+    m_scene.m_late.Walk([](Component* c) { Guard("LateUpdate", [c] { c->LateUpdate(); }); });
     RunHooks(m_renderHooks, "render hook");
     m_routines.ResumeEndOfFrame();
     FlushDestroys();
@@ -138,13 +131,13 @@ void Runtime::SetApplicationPaused(bool paused) {
     m_paused = paused;
     const std::vector<Ref<Component>> targets = ActiveComponents();
     for (auto& c : targets)
-        if (c) Guarded("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        if (c) Guard("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Runtime::SetApplicationFocus(bool focused) {
     const std::vector<Ref<Component>> targets = ActiveComponents();
     for (auto& c : targets)
-        if (c) Guarded("OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+        if (c) Guard("OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
 }
 
 void Runtime::Shutdown() {
@@ -152,7 +145,7 @@ void Runtime::Shutdown() {
     m_shutDown = true;
     const std::vector<Ref<Component>> targets = ActiveComponents();
     for (auto& c : targets)
-        if (c) Guarded("OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        if (c) Guard("OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     m_scene.Clear();
     m_destroys.clear();
 }

@@ -4,18 +4,17 @@
 //   slot rides on a frame-start hook, whose storage the Runtime frees last). Worlds never remove
 //   themselves from the Runtime's steppers, so nothing changes that list while it is walked.
 // - Poses: a Transform's world position, rotation and scale in one walk up the parents, and the
-//   inverse write.
+//   inverse write. PoseWatch tells, by comparing the local values along the chain, whether a pose
+//   read earlier still holds: a sleeping body whose chain is as it was needs no new read.
 // - SendToComponents: calls a hook on every enabled component of an object, tolerating receivers
 //   that add, disable or destroy components (and objects) while the walk goes on.
 #pragma once
 
-#include <spdlog/spdlog.h>
-
 #include <cmath>
-#include <exception>
 #include <memory>
 #include <vector>
 
+#include "engine/Guard.hpp"
 #include "engine/Object.hpp"
 #include "engine/Runtime.hpp"
 
@@ -45,6 +44,47 @@ inline Pose WorldPoseOf(const Transform& t) {
     return a;
 }
 
+// Remembers the local pose of a Transform and of each parent, and their order, to tell later whether
+// the world pose is still the one read then (it is a function of exactly these values). Comparing is
+// cheaper than reading the pose again. A chain deeper than kMaxDepth is never taken as unchanged.
+class PoseWatch {
+public:
+    bool Unchanged(const Transform& t) const {
+        int i = 0;
+        for (const Transform* p = &t; p; p = p->parent(), ++i) {
+            if (i >= m_depth) return false;
+            const Link& l = m_links[i];
+            if (l.t != p || !(l.position == p->localPosition) || !(l.rotation == p->localRotation) ||
+                !(l.scale == p->localScale))
+                return false;
+        }
+        return i == m_depth;
+    }
+    void Remember(const Transform& t) {
+        int i = 0;
+        for (const Transform* p = &t; p; p = p->parent(), ++i) {
+            if (i >= kMaxDepth) {
+                m_depth = 0;
+                return;
+            }
+            m_links[i] = {p, p->localPosition, p->localRotation, p->localScale};
+        }
+        m_depth = i;
+    }
+    void Forget() { m_depth = 0; }
+
+private:
+    static constexpr int kMaxDepth = 6;
+    struct Link {
+        const Transform* t = nullptr;
+        Vector3 position{};
+        Quaternion rotation{};
+        Vector3 scale{};
+    };
+    Link m_links[kMaxDepth];
+    int m_depth = 0;  // 0: nothing remembered
+};
+
 // Sets a world position and rotation, leaving the local scale alone.
 void SetWorldPose(Transform& t, Vector3 position, Quaternion rotation);
 
@@ -67,17 +107,6 @@ inline float MaxAbs(float a, float b) {
 }
 inline bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-template <class Fn>
-void Guard(const char* what, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        spdlog::error("{} threw: {}", what, e.what());
-    } catch (...) {
-        spdlog::error("{} threw an unknown exception", what);
-    }
 }
 
 // Calls fn(component) on every enabled component of `go` as it was when the call began.

@@ -26,6 +26,8 @@ namespace engine {
 namespace detail {
 struct ColliderState2D;
 class World2D;
+template <class Derived, class Traits>
+class WorldCommon;
 }  // namespace detail
 
 class Rigidbody2D;
@@ -53,6 +55,8 @@ protected:
 
 private:
     friend class detail::World2D;
+    template <class Derived, class Traits>
+    friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;
 

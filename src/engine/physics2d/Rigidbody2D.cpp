@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Template.hpp"
 #include "engine/physics2d/World2D.hpp"
 
 namespace engine {
@@ -88,4 +89,42 @@ void Rigidbody2D::CopySettingsFrom(const Rigidbody2D& source) {
     simulated = source.simulated;
 }
 
+}  // namespace engine
+
+// ---- template registration (here, with the body that World2D needs, so that any use of 2D physics links all
+// three types) ----
+
+namespace engine {
+namespace {
+
+template <class T>
+void Collider2DFields(ComponentTypeBuilder<T>& t) {
+    t.template Field<bool>("isTrigger", &T::isTrigger)
+        .template Field<Vector2>("offset", &T::offset)
+        .template Field<float>("friction", &T::friction)
+        .template Field<float>("bounciness", &T::bounciness);
+}
+
+const bool kRegistered = [] {
+    RegisterComponent<Rigidbody2D>("Rigidbody2D", [](auto& t) {
+        t.Field("bodyType", &Rigidbody2D::bodyType)
+            .Field("mass", &Rigidbody2D::mass)
+            .Field("drag", &Rigidbody2D::drag)
+            .Field("angularDrag", &Rigidbody2D::angularDrag)
+            .Field("gravityScale", &Rigidbody2D::gravityScale)
+            .Field("freezeRotation", &Rigidbody2D::freezeRotation)
+            .Field("simulated", &Rigidbody2D::simulated);
+    });
+    RegisterComponent<CircleCollider2D>("CircleCollider2D", [](auto& t) {
+        Collider2DFields(t);
+        t.Field("radius", &CircleCollider2D::radius);
+    });
+    RegisterComponent<BoxCollider2D>("BoxCollider2D", [](auto& t) {
+        Collider2DFields(t);
+        t.Field("size", &BoxCollider2D::size);
+    });
+    return true;
+}();
+
+}  // namespace
 }  // namespace engine

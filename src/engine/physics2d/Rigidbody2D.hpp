@@ -28,6 +28,8 @@ namespace engine {
 namespace detail {
 struct BodyState2D;
 class World2D;
+template <class Derived, class Traits>
+class WorldCommon;
 }  // namespace detail
 
 enum class RigidbodyType2D : int32_t { Dynamic = 0, Kinematic = 1, Static = 2 };
@@ -69,6 +71,8 @@ public:
 
 private:
     friend class detail::World2D;
+    template <class Derived, class Traits>
+    friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Template.hpp"
-
 namespace engine::detail {
 
 namespace {
@@ -63,20 +61,7 @@ Quaternion RotationOf(const b2Rot& q) {
 
 // ---- world life ----
 
-World2D* World2D::Find() {
-    if (!Runtime::HasCurrent()) return nullptr;
-    WorldSlots* slots = FindWorldSlots(Runtime::Current());
-    return slots ? static_cast<World2D*>(slots->world2D.get()) : nullptr;
-}
-
-World2D& World2D::Get() {
-    Runtime& rt = Runtime::Current();
-    WorldSlots& slots = WorldSlotsOf(rt);
-    if (!slots.world2D) slots.world2D = std::make_unique<World2D>(rt);
-    return *static_cast<World2D*>(slots.world2D.get());
-}
-
-World2D::World2D(Runtime& runtime) : m_runtime(runtime) {
+World2D::World2D(Runtime& runtime) : WorldCommon(runtime) {
     const Vector2 g = runtime.physics().gravity2D;
     m_world = std::make_unique<b2World>(b2Vec2(g.x, g.y));
     m_world->SetContactListener(this);
@@ -94,21 +79,9 @@ World2D::~World2D() {
 
 // ---- membership ----
 
-BodyState2D* World2D::BodyFor(Collider2D& collider) const {
-    for (GameObject* o = &collider.gameObject(); o; o = o->parentObject())
-        for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()))
-                if (rb->m_state && rb->m_state->world == this) return rb->m_state;
-    return nullptr;
-}
-
 void World2D::AddBody(Rigidbody2D& rb) {
     if (rb.m_state) return;
-    auto st = std::make_unique<BodyState2D>();
-    st->world = this;
-    st->rb = &rb;
-    st->ref = Ref<Rigidbody2D>(&rb);
-    st->pose = WorldPoseOf(rb.transform());
+    BodyState2D* st = &NewBody(rb);
     st->type = rb.bodyType;
     st->mass = rb.mass;
     st->freezeRotation = rb.freezeRotation;
@@ -122,7 +95,7 @@ void World2D::AddBody(Rigidbody2D& rb) {
     def.gravityScale = rb.gravityScale;
     def.fixedRotation = rb.freezeRotation;
     def.enabled = rb.simulated;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(st.get());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(st);
     if (rb.bodyType == RigidbodyType2D::Dynamic) {
         def.linearVelocity.Set(rb.m_velocity.x, rb.m_velocity.y);
         def.angularVelocity = rb.m_angularVelocity;
@@ -134,19 +107,14 @@ void World2D::AddBody(Rigidbody2D& rb) {
     st->writtenPosition = def.position;
     st->writtenAngle = def.angle;
     st->writtenRotation = st->pose.rotation;
-    BodyState2D* raw = st.get();
-    rb.m_state = raw;
-    m_bodies.push_back(std::move(st));
-    ApplyMass(*raw);
+    ApplyMass(*st);
     ReattachBelow(rb.gameObject());
 }
 
 void World2D::RemoveBody(Rigidbody2D& rb) {
     BodyState2D* st = rb.m_state;
     if (!st) return;
-    rb.m_velocity = Velocity(*st);
-    rb.m_angularVelocity = AngularVelocity(*st);
-    rb.m_state = nullptr;
+    ParkBody(rb);
     std::vector<ColliderState2D*> parts = st->parts;
     Announced ended;
     for (ColliderState2D* cs : parts) {
@@ -155,8 +123,7 @@ void World2D::RemoveBody(Rigidbody2D& rb) {
         cs->body = nullptr;
     }
     m_world->DestroyBody(st->body);
-    auto it = std::find_if(m_bodies.begin(), m_bodies.end(), [st](auto& p) { return p.get() == st; });
-    if (it != m_bodies.end()) m_bodies.erase(it);
+    DropBody(st);
     for (ColliderState2D* cs : parts) {
         cs->pose = WorldPoseOf(cs->collider->transform());
         Attach(*cs, BodyFor(*cs->collider));
@@ -166,74 +133,20 @@ void World2D::RemoveBody(Rigidbody2D& rb) {
 
 void World2D::AddCollider(Collider2D& collider) {
     if (collider.m_state) return;
-    auto cs = std::make_unique<ColliderState2D>();
-    cs->world = this;
-    cs->id = m_nextId++;
-    cs->collider = &collider;
-    cs->ref = Ref<Collider2D>(&collider);
-    cs->trigger = collider.isTrigger;
-    cs->friction = collider.friction;
-    cs->bounciness = collider.bounciness;
-    cs->layer = collider.gameObject().layer;
-    cs->pose = WorldPoseOf(collider.transform());
-    ColliderState2D* raw = cs.get();
-    collider.m_state = raw;
-    m_colliders.push_back(std::move(cs));
-    Attach(*raw, BodyFor(collider));
+    Attach(NewCollider(collider), BodyFor(collider));
 }
 
 void World2D::RemoveCollider(Collider2D& collider) {
-    ColliderState2D* cs = collider.m_state;
-    if (!cs) return;
-    std::vector<std::pair<Ref<Collider2D>, uint32_t>> others;
-    for (auto it = m_triggers.begin(); it != m_triggers.end();) {
-        TriggerPair& p = it->second;
-        if (p.a != cs && p.b != cs) {
-            ++it;
-            continue;
-        }
-        if (p.announced) {
-            ColliderState2D* other = p.a == cs ? p.b : p.a;
-            others.emplace_back(other->ref, other->id);
-        }
-        it = m_triggers.erase(it);
-    }
-    Detach(*cs);
-    collider.m_state = nullptr;
-    auto it = std::find_if(m_colliders.begin(), m_colliders.end(), [cs](auto& p) { return p.get() == cs; });
-    if (it != m_colliders.end()) m_colliders.erase(it);
-    // An overlap that was announced is closed now, while the collider can still be named.
-    for (auto& [ref, id] : others) {
-        if (!Live(ref, id)) continue;
-        ++m_counts.triggerExits;
-        SendTrigger(*ref, collider, false);
-    }
+    if (!collider.m_state) return;
+    RemoveColliderState(collider, [this](ColliderState2D& cs) { Detach(cs); });
 }
 
 void World2D::EndTriggersOf(ColliderState2D& cs, Announced* now) {
-    for (auto it = m_triggers.begin(); it != m_triggers.end();) {
-        TriggerPair& p = it->second;
-        if (p.a != &cs && p.b != &cs) {
-            ++it;
-            continue;
-        }
-        if (p.announced) {
-            ++m_counts.triggerExits;
-            if (now)
-                now->emplace_back(p.a->ref, p.b->ref);
-            else
-                m_events.push_back(
-                    {EventKind::ForcedExit, p.a->id, p.b->id, p.a->ref, p.b->ref, {}, {}, {}, {}});
-        }
-        it = m_triggers.erase(it);
-    }
-}
-
-void World2D::SendExits(const Announced& pairs) {
-    for (const auto& [a, b] : pairs) {
-        if (a && b) SendTrigger(*a, *b, false);
-        if (a && b) SendTrigger(*b, *a, false);
-    }
+    EndPairsOf(cs, [&](TriggerPair2D& p, ColliderState2D&) {
+        if (!now) return RecordExit(p);
+        ++m_counts.triggerExits;
+        now->emplace_back(p.a->ref, p.b->ref);
+    });
 }
 
 void World2D::Attach(ColliderState2D& cs, BodyState2D* body) {
@@ -275,20 +188,10 @@ void World2D::Detach(ColliderState2D& cs) {
 
 void World2D::ReattachBelow(GameObject& root) {
     Announced ended;
-    for (size_t i = 0; i < m_colliders.size(); ++i) {
-        ColliderState2D& cs = *m_colliders[i];
-        bool below = false;
-        for (GameObject* o = &cs.collider->gameObject(); o; o = o->parentObject())
-            if (o == &root) {
-                below = true;
-                break;
-            }
-        if (!below) continue;
-        BodyState2D* want = BodyFor(*cs.collider);
-        if (want == cs.body) continue;
+    ForMovedBelow(root, [&](ColliderState2D& cs, BodyState2D* want) {
         EndTriggersOf(cs, &ended);
         Attach(cs, want);
-    }
+    });
     SendExits(ended);
 }
 
@@ -477,31 +380,7 @@ bool World2D::IsSleeping(const BodyState2D& st) const {
 
 // ---- layers ----
 
-bool World2D::LayersCollide(int a, int b) const {
-    if (!m_anyIgnored) return true;
-    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return true;
-    return ((m_ignore[a] >> b) & 1u) == 0;
-}
-
-bool World2D::IgnoresLayerCollision(int a, int b) const {
-    return !LayersCollide(a, b);
-}
-
-void World2D::SetIgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) {
-        spdlog::error("Physics2D::IgnoreLayerCollision: layers {} and {} are not both in 0..31", a, b);
-        return;
-    }
-    if (IgnoresLayerCollision(a, b) == ignore) return;
-    if (ignore) {
-        m_ignore[a] |= 1u << b;
-        m_ignore[b] |= 1u << a;
-    } else {
-        m_ignore[a] &= ~(1u << b);
-        m_ignore[b] &= ~(1u << a);
-    }
-    m_anyIgnored = false;
-    for (uint32_t row : m_ignore) m_anyIgnored |= row != 0;
+void World2D::RefilterAll() {
     for (auto& cs : m_colliders)
         if (cs->fixture) cs->fixture->Refilter();
 }
@@ -529,12 +408,43 @@ void World2D::FixedStep(float dt) {
     Deliver();
 }
 
+Vector2 World2D::ShapeSize(const Collider2D& c) {
+    if (c.m_kind == Collider2D::ShapeKind::Circle) return {static_cast<const CircleCollider2D&>(c).radius, 0};
+    return static_cast<const BoxCollider2D&>(c).size;
+}
+
+bool World2D::BodyQuiet(const BodyState2D& st) const {
+    const Rigidbody2D& rb = *st.rb;
+    return !st.body->IsAwake() && rb.simulated == st.simulated && rb.bodyType == st.type &&
+           rb.freezeRotation == st.freezeRotation && rb.mass == st.mass && st.watch.Unchanged(rb.transform());
+}
+
+bool World2D::ColliderQuiet(const ColliderState2D& cs) const {
+    if (cs.readEpoch != m_bodyEpoch) return false;
+    if (cs.body && (cs.body->body->IsAwake() || cs.readBodyPose != cs.body->poseReads)) return false;
+    const Collider2D& c = *cs.collider;
+    if (c.isTrigger != cs.trigger || c.friction != cs.friction || c.bounciness != cs.bounciness ||
+        !(c.offset == cs.readOffset) || !(ShapeSize(c) == cs.readSize) || c.gameObject().layer != cs.layer)
+        return false;
+    // On the body's own object its chain is the body's, unchanged since the body's last read.
+    return cs.onBodyObject || cs.watch.Unchanged(c.transform());
+}
+
 void World2D::SyncBodies(float dt) {
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         BodyState2D& st = *m_bodies[i];
         Rigidbody2D& rb = *st.rb;
         b2Body& b = *st.body;
+        if (BodyQuiet(st)) {
+            b.SetLinearDamping(std::max(0.0f, rb.drag));
+            b.SetAngularDamping(std::max(0.0f, rb.angularDrag));
+            b.SetGravityScale(rb.gravityScale);
+            st.awakeAtStart = false;
+            continue;
+        }
         st.pose = WorldPoseOf(rb.transform());
+        ++st.poseReads;
+        bool repeatable = true;  // reading the same pose again would change nothing
         if (rb.simulated != st.simulated) {
             if (!rb.simulated)
                 for (ColliderState2D* cs : st.parts) EndTriggersOf(*cs, nullptr);
@@ -591,6 +501,7 @@ void World2D::SyncBodies(float dt) {
                     const bool still = d.Length() <= kPoseEpsilon && std::fabs(da) <= kPoseEpsilon;
                     b.SetLinearVelocity(still ? b2Vec2(0, 0) : (1.0f / dt) * d);
                     b.SetAngularVelocity(still ? 0.0f : da / dt);
+                    repeatable = still;
                 }
                 break;
             }
@@ -606,6 +517,10 @@ void World2D::SyncBodies(float dt) {
             }
         }
         st.awakeAtStart = b.IsAwake();
+        if (repeatable)
+            st.watch.Remember(rb.transform());
+        else
+            st.watch.Forget();
     }
 }
 
@@ -613,6 +528,7 @@ void World2D::SyncColliders() {
     for (size_t i = 0; i < m_colliders.size(); ++i) {
         ColliderState2D& cs = *m_colliders[i];
         Collider2D& c = *cs.collider;
+        if (ColliderQuiet(cs)) continue;
         if (!cs.onBodyObject) {
             BodyState2D* want = BodyFor(c);
             if (want != cs.body) {
@@ -628,10 +544,7 @@ void World2D::SyncColliders() {
             cs.fixture = nullptr;
             BuildFixture(cs);
         }
-        if (cs.onBodyObject)
-            cs.pose = cs.body->pose;
-        else
-            cs.pose = WorldPoseOf(c.transform());
+        ReadPose(cs);
         if (cs.own) {
             const b2Vec2 target(cs.pose.position.x, cs.pose.position.y);
             const float angle = TwistAngleZ(cs.pose.rotation);
@@ -652,8 +565,13 @@ void World2D::SyncColliders() {
         const int layer = c.gameObject().layer;
         if (layer != cs.layer) {
             cs.layer = layer;
-            if (m_anyIgnored) cs.fixture->Refilter();
+            if (AnyLayerIgnored()) cs.fixture->Refilter();
         }
+        cs.watch.Remember(c.transform());
+        cs.readOffset = c.offset;
+        cs.readSize = ShapeSize(c);
+        cs.readEpoch = m_bodyEpoch;
+        cs.readBodyPose = cs.body ? cs.body->poseReads : 0;
     }
 }
 
@@ -676,6 +594,7 @@ void World2D::FinishStep() {
         }
         const Quaternion q = RotationOf(b.GetTransform().q);
         SetWorldPose(st.rb->transform(), Vector3{p.x, p.y, st.pose.position.z}, q);
+        st.watch.Forget();
         st.writtenPosition = p;
         st.writtenAngle = a;
         st.writtenRotation = q;
@@ -694,12 +613,11 @@ void World2D::BeginContact(b2Contact* contact) {
     ColliderState2D* lo = ca->id < cb->id ? ca : cb;
     ColliderState2D* hi = lo == ca ? cb : ca;
     if (fa->IsSensor() || fb->IsSensor()) {
-        auto [it, fresh] = m_triggers.try_emplace(PairKey(ca->id, cb->id));
+        auto [it, fresh] = m_pairs.try_emplace(PairKey(ca->id, cb->id));
         if (!fresh) return;  // still overlapping from before
         it->second.a = lo;
         it->second.b = hi;
-        ++m_counts.triggerEnters;
-        m_events.push_back({EventKind::Enter, lo->id, hi->id, lo->ref, hi->ref, {}, {}, {}, {}});
+        RecordEnter(*lo, *hi);
         return;
     }
     // Surfaces combine by averaging, as in the 3D world.
@@ -714,9 +632,8 @@ void World2D::BeginContact(b2Contact* contact) {
     const b2Vec2 normal = lo == ca ? -wm.normal : wm.normal;
     const b2Vec2 va = lo->fixture->GetBody()->GetLinearVelocityFromWorldPoint(point);
     const b2Vec2 vb = hi->fixture->GetBody()->GetLinearVelocityFromWorldPoint(point);
-    ++m_counts.contactBegins;
-    m_events.push_back({EventKind::Begin, lo->id, hi->id, lo->ref, hi->ref, Vector2{point.x, point.y},
-                        Vector2{normal.x, normal.y}, Vector2{va.x, va.y}, Vector2{vb.x, vb.y}});
+    RecordBegin(*lo, *hi, Vector2{point.x, point.y}, Vector2{normal.x, normal.y}, Vector2{va.x, va.y},
+                Vector2{vb.x, vb.y});
 }
 
 void World2D::EndContact(b2Contact* contact) {
@@ -727,99 +644,11 @@ void World2D::EndContact(b2Contact* contact) {
     ColliderState2D* ca = StateOf(fa);
     ColliderState2D* cb = StateOf(fb);
     if (!ca || !cb) return;
-    auto it = m_triggers.find(PairKey(ca->id, cb->id));
-    if (it == m_triggers.end()) return;
-    if (it->second.announced) {
-        ++m_counts.triggerExits;
-        m_events.push_back({EventKind::Exit,
-                            it->second.a->id,
-                            it->second.b->id,
-                            it->second.a->ref,
-                            it->second.b->ref,
-                            {},
-                            {},
-                            {},
-                            {}});
-    }
+    auto it = m_pairs.find(PairKey(ca->id, cb->id));
+    if (it == m_pairs.end()) return;
+    if (it->second.announced) RecordExit(it->second);
     // Entered and left within one step: the pending enter finds no pair and is dropped.
-    m_triggers.erase(it);
-}
-
-// ---- delivery ----
-
-bool World2D::Live(const Ref<Collider2D>& c, uint32_t id) const {
-    const Collider2D* p = c.Get();
-    return p && p->m_state && p->m_state->world == this && p->m_state->id == id;
-}
-
-void World2D::Deliver() {
-    if (m_events.empty()) return;
-    std::vector<Event> events;
-    events.swap(m_events);
-    for (const Event& e : events) {
-        switch (e.kind) {
-            case EventKind::Begin:
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                SendCollision(*e.a->m_state, *e.b->m_state, e, true);
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                SendCollision(*e.b->m_state, *e.a->m_state, e, false);
-                break;
-            case EventKind::Enter: {
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                auto it = m_triggers.find(PairKey(e.idA, e.idB));
-                if (it == m_triggers.end()) break;
-                it->second.announced = true;
-                SendTrigger(*e.a, *e.b, true);
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                SendTrigger(*e.b, *e.a, true);
-                break;
-            }
-            case EventKind::Exit:
-            case EventKind::ForcedExit:
-                if (!e.a || !e.b) break;
-                SendTrigger(*e.a, *e.b, false);
-                if (!e.a || !e.b) break;
-                SendTrigger(*e.b, *e.a, false);
-                break;
-        }
-    }
-    events.clear();
-    if (m_events.empty()) m_events.swap(events);
-}
-
-void World2D::SendCollision(ColliderState2D& self, ColliderState2D& other, const Event& e, bool selfIsA) {
-    Collision2D c;
-    c.collider = other.ref;
-    c.rigidbody = other.body ? other.body->ref : Ref<Rigidbody2D>();
-    c.gameObject = Ref<GameObject>(&other.collider->gameObject());
-    c.thisCollider = self.ref;
-    c.point = e.point;
-    c.normal = selfIsA ? e.normal : -e.normal;
-    c.relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-    Ref<GameObject> first(&self.collider->gameObject());
-    Ref<GameObject> second = self.body ? Ref<GameObject>(&self.body->rb->gameObject()) : Ref<GameObject>();
-    if (second == first) second.Reset();
-    auto hook = [&c](Component& x) { x.OnCollisionEnter2D(c); };
-    if (first) SendToComponents(*first, "OnCollisionEnter2D", hook);
-    if (second && first) SendToComponents(*second, "OnCollisionEnter2D", hook);
-}
-
-void World2D::SendTrigger(Collider2D& self, Collider2D& other, bool enter) {
-    Ref<GameObject> first(&self.gameObject());
-    Ref<GameObject> second;
-    if (self.m_state && self.m_state->body) second = Ref<GameObject>(&self.m_state->body->rb->gameObject());
-    if (second == first) second.Reset();
-    Ref<Collider2D> otherRef(&other);
-    auto hook = [&](Component& x) {
-        if (!otherRef) return;
-        if (enter)
-            x.OnTriggerEnter2D(*otherRef);
-        else
-            x.OnTriggerExit2D(*otherRef);
-    };
-    const char* what = enter ? "OnTriggerEnter2D" : "OnTriggerExit2D";
-    if (first) SendToComponents(*first, what, hook);
-    if (second) SendToComponents(*second, what, hook);
+    m_pairs.erase(it);
 }
 
 // ---- queries ----
@@ -864,40 +693,3 @@ PhysicsStats World2D::Stats() const {
 }
 
 }  // namespace engine::detail
-
-// ---- template registration (here, so that any use of 2D physics links all three types) ----
-
-namespace engine {
-namespace {
-
-template <class T>
-void Collider2DFields(ComponentTypeBuilder<T>& t) {
-    t.template Field<bool>("isTrigger", &T::isTrigger)
-        .template Field<Vector2>("offset", &T::offset)
-        .template Field<float>("friction", &T::friction)
-        .template Field<float>("bounciness", &T::bounciness);
-}
-
-const bool kRegistered = [] {
-    RegisterComponent<Rigidbody2D>("Rigidbody2D", [](auto& t) {
-        t.Field("bodyType", &Rigidbody2D::bodyType)
-            .Field("mass", &Rigidbody2D::mass)
-            .Field("drag", &Rigidbody2D::drag)
-            .Field("angularDrag", &Rigidbody2D::angularDrag)
-            .Field("gravityScale", &Rigidbody2D::gravityScale)
-            .Field("freezeRotation", &Rigidbody2D::freezeRotation)
-            .Field("simulated", &Rigidbody2D::simulated);
-    });
-    RegisterComponent<CircleCollider2D>("CircleCollider2D", [](auto& t) {
-        Collider2DFields(t);
-        t.Field("radius", &CircleCollider2D::radius);
-    });
-    RegisterComponent<BoxCollider2D>("BoxCollider2D", [](auto& t) {
-        Collider2DFields(t);
-        t.Field("size", &BoxCollider2D::size);
-    });
-    return true;
-}();
-
-}  // namespace
-}  // namespace engine

@@ -10,6 +10,10 @@
 // - Each fixed step: read the Transforms (teleports, kinematic targets, settings, shapes), one Box2D
 //   step, write the Transforms back, deliver what the contact listener recorded during the step.
 //   Box2D reports a touch once when it starts, so no extra hysteresis is needed here.
+// - A sleeping body, and a collider on one (or static), whose settings are as applied and whose
+//   Transform chain holds the local values of its last read (PoseWatch) is not read again: a
+//   settled pile costs a comparison per body. Anything that moves the chain, a parent included, or
+//   changes a setting brings the full read back for that step.
 #pragma once
 
 #include <box2d/box2d.h>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsInternal.hpp"
+#include "engine/physics/WorldCommon.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 
 namespace engine::detail {
@@ -45,6 +50,11 @@ struct ColliderState2D {
     int layer = 0;
     bool onBodyObject = false;
     Pose pose;  // world pose read this step
+    // The last full read, to skip the next while nothing changed.
+    PoseWatch watch;
+    Vector2 readOffset{}, readSize{};  // the component's shape fields (a circle: radius in x)
+    uint64_t readEpoch = 0;
+    uint64_t readBodyPose = 0;  // the body's poseReads then
 };
 
 struct BodyState2D {
@@ -60,6 +70,8 @@ struct BodyState2D {
     bool simulated = true;
     // Per step.
     Pose pose;
+    uint64_t poseReads = 0;  // how often `pose` was read: colliders on the object follow it
+    PoseWatch watch;         // the chain as `pose` was read; forgotten when the step writes it
     b2Vec2 writtenPosition{0, 0};
     float writtenAngle = 0;
     Quaternion writtenRotation{};  // as written to the Transform, to notice a teleport without trigonometry
@@ -68,55 +80,60 @@ struct BodyState2D {
     bool awakeAtStart = false;
 };
 
-class World2D final : public IFixedStepper, b2ContactListener, b2ContactFilter {
-public:
-    static World2D* Find();
-    static World2D& Get();
+// A trigger overlap (solid touches need no state: Box2D reports each once).
+struct TriggerPair2D {
+    static constexpr bool trigger = true;
+    ColliderState2D* a = nullptr;  // lower id
+    ColliderState2D* b = nullptr;
+    bool announced = false;  // the enter was delivered
+};
 
+struct World2DTraits {
+    using Collider = Collider2D;
+    using Rigidbody = Rigidbody2D;
+    using Collision = Collision2D;
+    using Vec = Vector2;
+    using ColliderState = ColliderState2D;
+    using BodyState = BodyState2D;
+    using Pair = TriggerPair2D;
+    static constexpr auto kSlot = &WorldSlots::world2D;
+    static constexpr const char* kApi = "Physics2D";
+    static constexpr auto kOnCollisionEnter = &Component::OnCollisionEnter2D;
+    static constexpr auto kOnTriggerEnter = &Component::OnTriggerEnter2D;
+    static constexpr auto kOnTriggerExit = &Component::OnTriggerExit2D;
+    static constexpr const char* kCollisionEnterName = "OnCollisionEnter2D";
+    static constexpr const char* kTriggerEnterName = "OnTriggerEnter2D";
+    static constexpr const char* kTriggerExitName = "OnTriggerExit2D";
+};
+
+class World2D final : public WorldCommon<World2D, World2DTraits>, b2ContactListener, b2ContactFilter {
+public:
     explicit World2D(Runtime& runtime);
     ~World2D() override;
 
-    void FixedStep(float dt) override;
+    Collider2D* OverlapPoint(Vector2 point, int layerMask);
+    PhysicsStats Stats() const;
 
+    // A body's motion, in units (and radians) per second.
+    Vector2 Velocity(const BodyState2D& st) const;
+    float AngularVelocity(const BodyState2D& st) const;
+    void SetVelocity(BodyState2D& st, Vector2 v);
+    void SetAngularVelocity(BodyState2D& st, float w);
+    void AddForce(BodyState2D& st, Vector2 force, ForceMode2D mode);
+    bool IsSleeping(const BodyState2D& st) const;
+    void Sleep(BodyState2D& st);
+    void WakeUp(BodyState2D& st);
+
+    // Components join and leave.
     void AddBody(Rigidbody2D& rb);
     void RemoveBody(Rigidbody2D& rb);
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
 
-    Vector2 Velocity(const BodyState2D& st) const;
-    void SetVelocity(BodyState2D& st, Vector2 v);
-    float AngularVelocity(const BodyState2D& st) const;  // radians per second
-    void SetAngularVelocity(BodyState2D& st, float w);
-    void AddForce(BodyState2D& st, Vector2 force, ForceMode2D mode);
-    void Sleep(BodyState2D& st);
-    void WakeUp(BodyState2D& st);
-    bool IsSleeping(const BodyState2D& st) const;
-
-    Collider2D* OverlapPoint(Vector2 point, int layerMask);
-    void SetIgnoreLayerCollision(int a, int b, bool ignore);
-    bool IgnoresLayerCollision(int a, int b) const;
-    bool LayersCollide(int a, int b) const;
-    bool queriesHitTriggers = true;
-    PhysicsStats Stats() const;
+    void FixedStep(float dt) override;
 
 private:
-    struct TriggerPair {
-        ColliderState2D* a = nullptr;  // lower id
-        ColliderState2D* b = nullptr;
-        bool announced = false;  // the enter was delivered
-    };
-    enum class EventKind : uint8_t { Begin, Enter, Exit, ForcedExit };
-    struct Event {
-        EventKind kind;
-        uint32_t idA, idB;
-        Ref<Collider2D> a, b;
-        Vector2 point, normal;  // normal from b towards a
-        Vector2 velocityA, velocityB;
-    };
-
-    static uint64_t PairKey(uint32_t x, uint32_t y) {
-        return x < y ? (uint64_t(x) << 32) | y : (uint64_t(y) << 32) | x;
-    }
+    friend class WorldCommon<World2D, World2DTraits>;
     static ColliderState2D* StateOf(b2Fixture* f) {
         return reinterpret_cast<ColliderState2D*>(f->GetUserData().pointer);
     }
@@ -126,7 +143,6 @@ private:
     void EndContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
-    BodyState2D* BodyFor(Collider2D& collider) const;
     void Attach(ColliderState2D& cs, BodyState2D* body);
     void Detach(ColliderState2D& cs);
     void ReattachBelow(GameObject& root);
@@ -136,31 +152,21 @@ private:
     void ApplyMass(BodyState2D& st);
     void ApplyType(BodyState2D& st, RigidbodyType2D type);
     void WakeContacts(b2Body* body);
+    void RefilterAll();
     // Ends the trigger overlaps of a collider whose fixture goes away. `later`: announced ones get
     // their exits after the step (inside the step no user code may run); else they are collected
     // into `now` for the caller to deliver once its change is complete.
     using Announced = std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>>;
     void EndTriggersOf(ColliderState2D& cs, Announced* now);
-    void SendExits(const Announced& pairs);
+    static Vector2 ShapeSize(const Collider2D& c);  // a circle: its radius in x
+    bool BodyQuiet(const BodyState2D& st) const;
+    bool ColliderQuiet(const ColliderState2D& cs) const;
     void SyncBodies(float dt);
     void SyncColliders();
     void FinishStep();
-    void Deliver();
-    bool Live(const Ref<Collider2D>& c, uint32_t id) const;
-    void SendCollision(ColliderState2D& self, ColliderState2D& other, const Event& e, bool selfIsA);
-    void SendTrigger(Collider2D& self, Collider2D& other, bool enter);
 
-    Runtime& m_runtime;
     std::unique_ptr<b2World> m_world;
-    std::vector<std::unique_ptr<BodyState2D>> m_bodies;
-    std::vector<std::unique_ptr<ColliderState2D>> m_colliders;
-    std::unordered_map<uint64_t, TriggerPair> m_triggers;
-    std::vector<Event> m_events;
-    uint32_t m_ignore[LayerMask::kLayerCount] = {};
-    bool m_anyIgnored = false;
     bool m_inStep = false;
-    uint32_t m_nextId = 1;
-    PhysicsStats m_counts;
 };
 
 }  // namespace engine::detail

@@ -30,6 +30,8 @@ namespace engine {
 namespace detail {
 struct ColliderState3D;
 class World3D;
+template <class Derived, class Traits>
+class WorldCommon;
 }  // namespace detail
 
 class Rigidbody;
@@ -56,6 +58,8 @@ protected:
 
 private:
     friend class detail::World3D;
+    template <class Derived, class Traits>
+    friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;
 

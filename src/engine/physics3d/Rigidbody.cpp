@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Template.hpp"
 #include "engine/physics3d/World3D.hpp"
 
 namespace engine {
@@ -87,4 +88,67 @@ void Rigidbody::CopySettingsFrom(const Rigidbody& source) {
     constraints = source.constraints;
 }
 
+}  // namespace engine
+
+// ---- template registration (here, with the body that World3D needs, so that any use of 3D physics links all
+// three types) ----
+
+namespace engine {
+namespace {
+
+template <class T>
+void MaterialFields(ComponentTypeBuilder<T>& t) {
+    t.template Field<bool>("isTrigger", &T::isTrigger)
+        .template Field<float>("friction", &T::friction)
+        .template Field<float>("bounciness", &T::bounciness);
+}
+
+void ReadConstraints(Rigidbody& rb, const nlohmann::json& j, LoadContext& ctx) {
+    auto one = [&](const nlohmann::json& e, int32_t& out) {
+        if (e.is_number_integer()) {
+            out |= e.get<int32_t>();
+            return true;
+        }
+        if (e.is_string()) {
+            if (auto v = EnumFromName<RigidbodyConstraints>(e.get<std::string>())) {
+                out |= static_cast<int32_t>(*v);
+                return true;
+            }
+            ctx.Error("field 'constraints': unknown member name '" + e.get<std::string>() + "'");
+            return false;
+        }
+        ctx.Error("field 'constraints' must be a number, a name or a list of names");
+        return false;
+    };
+    int32_t value = 0;
+    if (j.is_array()) {
+        for (const auto& e : j)
+            if (!one(e, value)) return;
+    } else if (!one(j, value)) {
+        return;
+    }
+    rb.constraints = static_cast<RigidbodyConstraints>(value);
+}
+
+const bool kRegistered = [] {
+    RegisterComponent<Rigidbody>("Rigidbody", [](auto& t) {
+        t.Field("mass", &Rigidbody::mass)
+            .Field("drag", &Rigidbody::drag)
+            .Field("angularDrag", &Rigidbody::angularDrag)
+            .Field("useGravity", &Rigidbody::useGravity)
+            .Field("isKinematic", &Rigidbody::isKinematic)
+            .Custom("constraints", &ReadConstraints);
+    });
+    RegisterComponent<SphereCollider>("SphereCollider", [](auto& t) {
+        MaterialFields(t);
+        t.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+    });
+    RegisterComponent<BoxCollider>("BoxCollider", [](auto& t) {
+        MaterialFields(t);
+        t.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    });
+    return true;
+}();
+
+}  // namespace
 }  // namespace engine

@@ -29,6 +29,8 @@ namespace engine {
 namespace detail {
 struct BodyState3D;
 class World3D;
+template <class Derived, class Traits>
+class WorldCommon;
 }  // namespace detail
 
 enum class RigidbodyConstraints : int32_t {
@@ -91,6 +93,8 @@ public:
 
 private:
     friend class detail::World3D;
+    template <class Derived, class Traits>
+    friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;
 

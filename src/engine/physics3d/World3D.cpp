@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Template.hpp"
-
 namespace engine::detail {
 
 namespace {
@@ -121,20 +119,7 @@ ContactHysteresis& ContactTuning() {
 
 // ---- world life ----
 
-World3D* World3D::Find() {
-    if (!Runtime::HasCurrent()) return nullptr;
-    WorldSlots* slots = FindWorldSlots(Runtime::Current());
-    return slots ? static_cast<World3D*>(slots->world3D.get()) : nullptr;
-}
-
-World3D& World3D::Get() {
-    Runtime& rt = Runtime::Current();
-    WorldSlots& slots = WorldSlotsOf(rt);
-    if (!slots.world3D) slots.world3D = std::make_unique<World3D>(rt);
-    return *static_cast<World3D*>(slots.world3D.get());
-}
-
-World3D::World3D(Runtime& runtime) : m_runtime(runtime) {
+World3D::World3D(Runtime& runtime) : WorldCommon(runtime) {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
     m_broadphase = std::make_unique<btDbvtBroadphase>();
@@ -165,25 +150,16 @@ World3D::~World3D() {
         st->rb->m_state = nullptr;
     }
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
+    // The states hold Bullet objects: they go before the world parts they were made with.
+    m_colliders.clear();
+    m_bodies.clear();
 }
 
 // ---- membership ----
 
-BodyState3D* World3D::BodyFor(Collider& collider) const {
-    for (GameObject* o = &collider.gameObject(); o; o = o->parentObject())
-        for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
-                if (rb->m_state && rb->m_state->world == this) return rb->m_state;
-    return nullptr;
-}
-
 void World3D::AddBody(Rigidbody& rb) {
     if (rb.m_state) return;
-    auto st = std::make_unique<BodyState3D>();
-    st->world = this;
-    st->rb = &rb;
-    st->ref = Ref<Rigidbody>(&rb);
-    st->pose = WorldPoseOf(rb.transform());
+    BodyState3D* st = &NewBody(rb);
     st->mass = rb.mass;
     st->kinematic = rb.isKinematic;
     st->useGravity = rb.useGravity;
@@ -195,7 +171,7 @@ void World3D::AddBody(Rigidbody& rb) {
     info.m_restitution = 0.1f;
     st->body = std::make_unique<btRigidBody>(info);
     btRigidBody& b = *st->body;
-    b.setUserPointer(st.get());
+    b.setUserPointer(st);
     b.setUserIndex(kBodyTag);
     // World gravity off (set per body); no gyroscopic term: it turns frozen axes.
     b.setFlags(BT_DISABLE_WORLD_GRAVITY);
@@ -212,20 +188,15 @@ void World3D::AddBody(Rigidbody& rb) {
         b.setLinearVelocity(ToBt(rb.m_velocity) * b.getLinearFactor());
         b.setAngularVelocity(ToBt(rb.m_angularVelocity) * b.getAngularFactor());
     }
-    BodyState3D* raw = st.get();
-    rb.m_state = raw;
-    m_bodies.push_back(std::move(st));
-    AddToWorld(*raw);
-    ApplyGravity(*raw);
+    AddToWorld(*st);
+    ApplyGravity(*st);
     ReattachBelow(rb.gameObject());
 }
 
 void World3D::RemoveBody(Rigidbody& rb) {
     BodyState3D* st = rb.m_state;
     if (!st) return;
-    rb.m_velocity = Velocity(*st);
-    rb.m_angularVelocity = AngularVelocity(*st);
-    rb.m_state = nullptr;
+    ParkBody(rb);
     if (st->inWorld) RemoveFromWorld(*st);
     std::vector<ColliderState3D*> riders = st->parts;
     riders.insert(riders.end(), st->triggers.begin(), st->triggers.end());
@@ -240,66 +211,27 @@ void World3D::RemoveBody(Rigidbody& rb) {
     st->triggers.clear();
     std::erase(m_movers, st);
     std::erase(m_forced, st);
-    auto it = std::find_if(m_bodies.begin(), m_bodies.end(), [st](auto& p) { return p.get() == st; });
-    if (it != m_bodies.end()) m_bodies.erase(it);
+    DropBody(st);
     // Its colliders fall to the next body up, or become static.
     for (ColliderState3D* cs : riders) Attach(*cs, BodyFor(*cs->collider));
 }
 
 void World3D::AddCollider(Collider& collider) {
     if (collider.m_state) return;
-    auto cs = std::make_unique<ColliderState3D>();
-    cs->world = this;
-    cs->id = m_nextId++;
-    cs->collider = &collider;
-    cs->ref = Ref<Collider>(&collider);
-    cs->trigger = collider.isTrigger;
-    cs->friction = collider.friction;
-    cs->bounciness = collider.bounciness;
-    cs->layer = collider.gameObject().layer;
-    cs->pose = WorldPoseOf(collider.transform());
-    UpdateShape(*cs, cs->pose);
-    ColliderState3D* raw = cs.get();
-    collider.m_state = raw;
-    m_colliders.push_back(std::move(cs));
-    Attach(*raw, BodyFor(collider));
-}
-
-void World3D::EndPairsOf(ColliderState3D& cs,
-                         std::vector<std::pair<Ref<Collider>, uint32_t>>* announcedOthers) {
-    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
-        PairState& p = it->second;
-        if (p.a != &cs && p.b != &cs) {
-            ++it;
-            continue;
-        }
-        if (p.trigger && p.announced && announcedOthers) {
-            ColliderState3D* other = p.a == &cs ? p.b : p.a;
-            announcedOthers->emplace_back(other->ref, other->id);
-        }
-        it = m_pairs.erase(it);
-    }
+    ColliderState3D& cs = NewCollider(collider);
+    UpdateShape(cs, cs.pose);
+    Attach(cs, BodyFor(collider));
 }
 
 void World3D::RemoveCollider(Collider& collider) {
-    ColliderState3D* cs = collider.m_state;
-    if (!cs) return;
-    std::vector<std::pair<Ref<Collider>, uint32_t>> others;
-    EndPairsOf(*cs, &others);
-    btVector3 lo, hi;
-    const bool wasStaticSolid = cs->object && !cs->body && !cs->trigger;
-    if (wasStaticSolid) cs->object->getCollisionShape()->getAabb(cs->object->getWorldTransform(), lo, hi);
-    Detach(*cs);
-    collider.m_state = nullptr;
-    auto it = std::find_if(m_colliders.begin(), m_colliders.end(), [cs](auto& p) { return p.get() == cs; });
-    if (it != m_colliders.end()) m_colliders.erase(it);
-    if (wasStaticSolid) WakeAround(lo, hi);  // whatever rested on it falls
-    // An overlap that was announced is closed now, while the collider can still be named.
-    for (auto& [ref, id] : others) {
-        if (!Live(ref, id)) continue;
-        ++m_counts.triggerExits;
-        SendTrigger(*ref, collider, false);
-    }
+    if (!collider.m_state) return;
+    RemoveColliderState(collider, [this](ColliderState3D& cs) {
+        btVector3 lo, hi;
+        const bool wasStaticSolid = cs.object && !cs.body && !cs.trigger;
+        if (wasStaticSolid) cs.object->getCollisionShape()->getAabb(cs.object->getWorldTransform(), lo, hi);
+        Detach(cs);
+        if (wasStaticSolid) WakeAround(lo, hi);  // whatever rested on it falls
+    });
 }
 
 void World3D::Attach(ColliderState3D& cs, BodyState3D* body) {
@@ -355,18 +287,7 @@ void World3D::MakeOwnObject(ColliderState3D& cs) {
 }
 
 void World3D::ReattachBelow(GameObject& root) {
-    for (size_t i = 0; i < m_colliders.size(); ++i) {
-        ColliderState3D& cs = *m_colliders[i];
-        bool below = false;
-        for (GameObject* o = &cs.collider->gameObject(); o; o = o->parentObject())
-            if (o == &root) {
-                below = true;
-                break;
-            }
-        if (!below) continue;
-        BodyState3D* want = BodyFor(*cs.collider);
-        if (want != cs.body) Attach(cs, want);
-    }
+    ForMovedBelow(root, [this](ColliderState3D& cs, BodyState3D* want) { Attach(cs, want); });
 }
 
 btTransform World3D::LocalFor(const ColliderState3D& cs, const Pose& pose) const {
@@ -591,34 +512,6 @@ void World3D::WakeAround(const btVector3& lo, const btVector3& hi) {
 
 // ---- layers ----
 
-bool World3D::LayersCollide(int a, int b) const {
-    if (!m_anyIgnored) return true;
-    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return true;
-    return ((m_ignore[a] >> b) & 1u) == 0;
-}
-
-bool World3D::IgnoresLayerCollision(int a, int b) const {
-    return !LayersCollide(a, b);
-}
-
-void World3D::SetIgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) {
-        spdlog::error("Physics::IgnoreLayerCollision: layers {} and {} are not both in 0..31", a, b);
-        return;
-    }
-    if (IgnoresLayerCollision(a, b) == ignore) return;
-    if (ignore) {
-        m_ignore[a] |= 1u << b;
-        m_ignore[b] |= 1u << a;
-    } else {
-        m_ignore[a] &= ~(1u << b);
-        m_ignore[b] &= ~(1u << a);
-    }
-    m_anyIgnored = false;
-    for (uint32_t row : m_ignore) m_anyIgnored |= row != 0;
-    RefilterAll();
-}
-
 void World3D::RefilterAll() {
     // Pairs are filtered when the broadphase finds them: re-enter every object to be asked again.
     for (auto& st : m_bodies) {
@@ -738,10 +631,37 @@ void World3D::SyncBodies() {
     }
 }
 
+void World3D::ShapeFields(const Collider& c, Vector3& center, Vector3& size) {
+    if (c.m_kind == Collider::ShapeKind::Sphere) {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        center = sphere.center;
+        size = {sphere.radius, 0, 0};
+    } else {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        center = box.center;
+        size = box.size;
+    }
+}
+
+bool World3D::ColliderQuiet(const ColliderState3D& cs) const {
+    // Colliders riding on a body follow it every step; only static ones rest here.
+    if (cs.body || cs.readEpoch != m_bodyEpoch) return false;
+    const Collider& c = *cs.collider;
+    Vector3 center, size;
+    ShapeFields(c, center, size);
+    return c.isTrigger == cs.trigger && c.friction == cs.friction && c.bounciness == cs.bounciness &&
+           c.gameObject().layer == cs.layer && center == cs.readCenter && size == cs.readSize &&
+           cs.watch.Unchanged(c.transform());
+}
+
 void World3D::SyncColliders() {
     for (size_t i = 0; i < m_colliders.size(); ++i) {
         ColliderState3D& cs = *m_colliders[i];
         Collider& c = *cs.collider;
+        if (ColliderQuiet(cs)) continue;
+        cs.watch.Remember(c.transform());
+        ShapeFields(c, cs.readCenter, cs.readSize);
+        cs.readEpoch = m_bodyEpoch;
         if (!cs.onBodyObject) {
             BodyState3D* want = BodyFor(c);
             if (want != cs.body) {
@@ -751,15 +671,11 @@ void World3D::SyncColliders() {
         }
         if (c.isTrigger != cs.trigger) {
             // Its overlaps or contacts were of the other kind: close announced ones after the step.
-            std::vector<std::pair<Ref<Collider>, uint32_t>> others;
-            EndPairsOf(cs, &others);
-            for (auto& [ref, id] : others)
-                m_events.push_back({EventKind::Exit, cs.id, id, cs.ref, ref, {}, {}, {}, {}});
+            EndPairsOf(cs, [&](PairState3D&, ColliderState3D& other) { PushExit(cs, other); });
             cs.trigger = c.isTrigger;
             Attach(cs, cs.body);
         }
-        const Pose& pose = cs.onBodyObject ? cs.body->pose : (cs.pose = WorldPoseOf(c.transform()));
-        if (cs.onBodyObject) cs.pose = pose;
+        const Pose& pose = ReadPose(cs);
         const uint8_t change = UpdateShape(cs, pose);
         const bool materialChanged = c.friction != cs.friction || c.bounciness != cs.bounciness;
         cs.friction = c.friction;
@@ -777,7 +693,7 @@ void World3D::SyncColliders() {
             const bool direct = !body.compound;
             const bool wantsDirect = body.parts.size() == 1 && local.getOrigin().fuzzyZero() &&
                                      local.getRotation() == btQuaternion::getIdentity();
-            if ((change & kShapeReplaced) || direct != wantsDirect || (layerChanged && m_anyIgnored)) {
+            if ((change & kShapeReplaced) || direct != wantsDirect || (layerChanged && AnyLayerIgnored())) {
                 RebuildShape(body);
             } else if ((change & kShapeResized) || moved) {
                 if (body.compound) {
@@ -805,7 +721,7 @@ void World3D::SyncColliders() {
             m_world->addCollisionObject(&o);
             o.forceActivationState(state);
         }
-        if (layerChanged && m_anyIgnored) {
+        if (layerChanged && AnyLayerIgnored()) {
             const int state = o.getActivationState();
             m_world->removeCollisionObject(&o);
             m_world->addCollisionObject(&o);
@@ -897,7 +813,7 @@ void World3D::ScanContacts() {
             if (trigger && distance > 0) continue;  // a trigger counts overlap only
             if (!trigger && !tuning.anyPointKeeps && distance > tuning.touchDistance) continue;
             auto [it, fresh] = m_pairs.try_emplace(PairKey(c0->id, c1->id));
-            PairState& p = it->second;
+            PairState3D& p = it->second;
             if (fresh) {
                 const bool zeroFirst = c0->id < c1->id;
                 p.a = zeroFirst ? c0 : c1;
@@ -915,10 +831,10 @@ void World3D::ScanContacts() {
     }
     int touching = 0;
     for (auto it = m_pairs.begin(); it != m_pairs.end();) {
-        PairState& p = it->second;
+        PairState3D& p = it->second;
         if (p.seenStep == m_step) {
             p.missing = 0;
-            if (!p.active && p.touchStep == m_step) RecordBegin(p);
+            if (!p.active && p.touchStep == m_step) BeginPair(p);
             if (p.active) ++touching;
             ++it;
             continue;
@@ -938,34 +854,22 @@ void World3D::ScanContacts() {
             ++it;
             continue;
         }
-        if (p.trigger && p.announced) {
-            ++m_counts.triggerExits;
-            m_events.push_back({EventKind::Exit, p.a->id, p.b->id, p.a->ref, p.b->ref, {}, {}, {}, {}});
-        }
+        if (p.trigger && p.announced) RecordExit(p);
         it = m_pairs.erase(it);
     }
     m_counts.touchingPairs = touching;
 }
 
-void World3D::RecordBegin(PairState& p) {
+void World3D::BeginPair(PairState3D& p) {
     const bool dynamicA = p.a->body && !p.a->body->kinematic;
     const bool dynamicB = p.b->body && !p.b->body->kinematic;
     if (!p.trigger && !dynamicA && !dynamicB) return;  // kinematic and static things only overlap
     p.active = true;
-    Event e{p.trigger ? EventKind::Enter : EventKind::Begin,
-            p.a->id,
-            p.b->id,
-            p.a->ref,
-            p.b->ref,
-            FromBt(p.point),
-            FromBt(p.normalOnB),
-            PointVelocity(*p.a, p.point),
-            PointVelocity(*p.b, p.point)};
     if (p.trigger)
-        ++m_counts.triggerEnters;
+        RecordEnter(*p.a, *p.b);
     else
-        ++m_counts.contactBegins;
-    m_events.push_back(std::move(e));
+        RecordBegin(*p.a, *p.b, FromBt(p.point), FromBt(p.normalOnB), PointVelocity(*p.a, p.point),
+                    PointVelocity(*p.b, p.point));
 }
 
 bool World3D::SideAwake(const ColliderState3D& cs) const {
@@ -989,82 +893,6 @@ ColliderState3D* World3D::ColliderOf(const btCollisionObject* object, int childI
     if (st->compound && childIndex >= 0 && static_cast<size_t>(childIndex) < st->parts.size())
         return st->parts[static_cast<size_t>(childIndex)];
     return st->parts[0];
-}
-
-// ---- delivery ----
-
-bool World3D::Live(const Ref<Collider>& c, uint32_t id) const {
-    const Collider* p = c.Get();
-    return p && p->m_state && p->m_state->world == this && p->m_state->id == id;
-}
-
-void World3D::Deliver() {
-    if (m_events.empty()) return;
-    std::vector<Event> events;
-    events.swap(m_events);
-    for (const Event& e : events) {
-        switch (e.kind) {
-            case EventKind::Begin:
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                SendCollision(*e.a->m_state, *e.b->m_state, e, true);
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                SendCollision(*e.b->m_state, *e.a->m_state, e, false);
-                break;
-            case EventKind::Enter: {
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                auto it = m_pairs.find(PairKey(e.idA, e.idB));
-                if (it == m_pairs.end()) break;
-                it->second.announced = true;
-                SendTrigger(*e.a, *e.b, true);
-                if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
-                SendTrigger(*e.b, *e.a, true);
-                break;
-            }
-            case EventKind::Exit:
-                if (!e.a || !e.b) break;
-                SendTrigger(*e.a, *e.b, false);
-                if (!e.a || !e.b) break;
-                SendTrigger(*e.b, *e.a, false);
-                break;
-        }
-    }
-    events.clear();
-    if (m_events.empty()) m_events.swap(events);  // keep the storage: a busy frame allocates once
-}
-
-void World3D::SendCollision(ColliderState3D& self, ColliderState3D& other, const Event& e, bool selfIsA) {
-    Collision c;
-    c.collider = other.ref;
-    c.rigidbody = other.body ? other.body->ref : Ref<Rigidbody>();
-    c.gameObject = Ref<GameObject>(&other.collider->gameObject());
-    c.thisCollider = self.ref;
-    c.point = e.point;
-    c.normal = selfIsA ? e.normal : -e.normal;
-    c.relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-    Ref<GameObject> first(&self.collider->gameObject());
-    Ref<GameObject> second = self.body ? Ref<GameObject>(&self.body->rb->gameObject()) : Ref<GameObject>();
-    if (second == first) second.Reset();
-    auto hook = [&c](Component& x) { x.OnCollisionEnter(c); };
-    if (first) SendToComponents(*first, "OnCollisionEnter", hook);
-    if (second && first) SendToComponents(*second, "OnCollisionEnter", hook);
-}
-
-void World3D::SendTrigger(Collider& self, Collider& other, bool enter) {
-    Ref<GameObject> first(&self.gameObject());
-    Ref<GameObject> second;
-    if (self.m_state && self.m_state->body) second = Ref<GameObject>(&self.m_state->body->rb->gameObject());
-    if (second == first) second.Reset();
-    Ref<Collider> otherRef(&other);
-    auto hook = [&](Component& x) {
-        if (!otherRef) return;
-        if (enter)
-            x.OnTriggerEnter(*otherRef);
-        else
-            x.OnTriggerExit(*otherRef);
-    };
-    const char* what = enter ? "OnTriggerEnter" : "OnTriggerExit";
-    if (first) SendToComponents(*first, what, hook);
-    if (second) SendToComponents(*second, what, hook);
 }
 
 // ---- queries ----
@@ -1124,65 +952,3 @@ PhysicsStats World3D::Stats() const {
 }
 
 }  // namespace engine::detail
-
-// ---- template registration (here, so that any use of 3D physics links all three types) ----
-
-namespace engine {
-namespace {
-
-template <class T>
-void MaterialFields(ComponentTypeBuilder<T>& t) {
-    t.template Field<bool>("isTrigger", &T::isTrigger)
-        .template Field<float>("friction", &T::friction)
-        .template Field<float>("bounciness", &T::bounciness);
-}
-
-void ReadConstraints(Rigidbody& rb, const nlohmann::json& j, LoadContext& ctx) {
-    auto one = [&](const nlohmann::json& e, int32_t& out) {
-        if (e.is_number_integer()) {
-            out |= e.get<int32_t>();
-            return true;
-        }
-        if (e.is_string()) {
-            if (auto v = EnumFromName<RigidbodyConstraints>(e.get<std::string>())) {
-                out |= static_cast<int32_t>(*v);
-                return true;
-            }
-            ctx.Error("field 'constraints': unknown member name '" + e.get<std::string>() + "'");
-            return false;
-        }
-        ctx.Error("field 'constraints' must be a number, a name or a list of names");
-        return false;
-    };
-    int32_t value = 0;
-    if (j.is_array()) {
-        for (const auto& e : j)
-            if (!one(e, value)) return;
-    } else if (!one(j, value)) {
-        return;
-    }
-    rb.constraints = static_cast<RigidbodyConstraints>(value);
-}
-
-const bool kRegistered = [] {
-    RegisterComponent<Rigidbody>("Rigidbody", [](auto& t) {
-        t.Field("mass", &Rigidbody::mass)
-            .Field("drag", &Rigidbody::drag)
-            .Field("angularDrag", &Rigidbody::angularDrag)
-            .Field("useGravity", &Rigidbody::useGravity)
-            .Field("isKinematic", &Rigidbody::isKinematic)
-            .Custom("constraints", &ReadConstraints);
-    });
-    RegisterComponent<SphereCollider>("SphereCollider", [](auto& t) {
-        MaterialFields(t);
-        t.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
-    });
-    RegisterComponent<BoxCollider>("BoxCollider", [](auto& t) {
-        MaterialFields(t);
-        t.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
-    });
-    return true;
-}();
-
-}  // namespace
-}  // namespace engine

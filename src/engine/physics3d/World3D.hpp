@@ -10,6 +10,9 @@
 // - Each fixed step: read the Transforms (teleports, kinematic targets, changed settings and shapes),
 //   run Physics::kSubsteps Bullet steps (kinematic bodies move a fraction of the way in each), apply
 //   drag, write the Transforms back, turn the persistent manifolds into touching pairs, deliver.
+//   A static collider whose settings are as applied and whose Transform chain holds the local
+//   values of its last read (PoseWatch) is not read again; moving any Transform of the chain, or a
+//   setting, brings the full read back.
 // - Touching pairs have hysteresis: a pair begins when a contact point reaches the surface and ends
 //   only after several steps without any point, and never while both sides are asleep or static.
 //   Bullet's manifolds otherwise drop and regain points between steps, which read as fresh touches.
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsInternal.hpp"
+#include "engine/physics/WorldCommon.hpp"
 #include "engine/physics3d/Physics.hpp"
 
 namespace engine::detail {
@@ -60,6 +64,10 @@ struct ColliderState3D {
     int layer = 0;
     bool onBodyObject = false;  // sits on the body's own object (no relative pose to track)
     Pose pose;                  // world pose read this step (own objects)
+    // The last full read, to skip the next while nothing changed.
+    PoseWatch watch;
+    Vector3 readCenter{}, readSize{};  // the component's shape fields (a sphere: radius in x)
+    uint64_t readEpoch = 0;
 };
 
 struct BodyState3D {
@@ -88,12 +96,40 @@ struct BodyState3D {
     bool awakeAtStart = false;
 };
 
-class World3D final : public IFixedStepper {
-public:
-    // The current Runtime's world; Find answers none while it has none.
-    static World3D* Find();
-    static World3D& Get();
+// A pair of colliders touching or overlapping, with its hysteresis.
+struct PairState3D {
+    ColliderState3D* a = nullptr;  // lower id
+    ColliderState3D* b = nullptr;
+    bool trigger = false;
+    bool active = false;     // begun (a begin or enter was recorded)
+    bool announced = false;  // the trigger enter was delivered
+    int missing = 0;
+    uint64_t seenStep = 0;
+    uint64_t touchStep = 0;  // last step with a point at the surface
+    btVector3 point{0, 0, 0};
+    btVector3 normalOnB{0, 0, 1};  // from b towards a
+};
 
+struct World3DTraits {
+    using Collider = engine::Collider;
+    using Rigidbody = engine::Rigidbody;
+    using Collision = engine::Collision;
+    using Vec = Vector3;
+    using ColliderState = ColliderState3D;
+    using BodyState = BodyState3D;
+    using Pair = PairState3D;
+    static constexpr auto kSlot = &WorldSlots::world3D;
+    static constexpr const char* kApi = "Physics";
+    static constexpr auto kOnCollisionEnter = &Component::OnCollisionEnter;
+    static constexpr auto kOnTriggerEnter = &Component::OnTriggerEnter;
+    static constexpr auto kOnTriggerExit = &Component::OnTriggerExit;
+    static constexpr const char* kCollisionEnterName = "OnCollisionEnter";
+    static constexpr const char* kTriggerEnterName = "OnTriggerEnter";
+    static constexpr const char* kTriggerExitName = "OnTriggerExit";
+};
+
+class World3D final : public WorldCommon<World3D, World3DTraits> {
+public:
     explicit World3D(Runtime& runtime);
     ~World3D() override;
 
@@ -115,41 +151,13 @@ public:
     bool IsSleeping(const BodyState3D& st) const;
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit);
-    void SetIgnoreLayerCollision(int a, int b, bool ignore);
-    bool IgnoresLayerCollision(int a, int b) const;
-    bool LayersCollide(int a, int b) const;
-    bool queriesHitTriggers = true;
     PhysicsStats Stats() const;
 
     // Owner lookup for Bullet objects.
     ColliderState3D* ColliderOf(const btCollisionObject* object, int childIndex) const;
 
 private:
-    struct PairState {
-        ColliderState3D* a = nullptr;  // lower id
-        ColliderState3D* b = nullptr;
-        bool trigger = false;
-        bool active = false;     // begun (a begin or enter was recorded)
-        bool announced = false;  // the trigger enter was delivered
-        int missing = 0;
-        uint64_t seenStep = 0;
-        uint64_t touchStep = 0;  // last step with a point at the surface
-        btVector3 point{0, 0, 0};
-        btVector3 normalOnB{0, 0, 1};  // from b towards a
-    };
-    enum class EventKind : uint8_t { Begin, Enter, Exit };
-    struct Event {
-        EventKind kind;
-        uint32_t idA, idB;
-        Ref<Collider> a, b;
-        Vector3 point, normal;  // normal from b towards a
-        Vector3 velocityA, velocityB;
-    };
-
-    static uint64_t PairKey(uint32_t x, uint32_t y) {
-        return x < y ? (uint64_t(x) << 32) | y : (uint64_t(y) << 32) | x;
-    }
-    BodyState3D* BodyFor(Collider& collider) const;
+    friend class WorldCommon<World3D, World3DTraits>;
     void Attach(ColliderState3D& cs, BodyState3D* body);
     void Detach(ColliderState3D& cs);
     void MakeOwnObject(ColliderState3D& cs);
@@ -164,23 +172,19 @@ private:
     // Shape changes found by UpdateShape.
     enum ShapeChange : uint8_t { kShapeSame = 0, kShapeResized = 1, kShapeReplaced = 2, kShapeMoved = 4 };
     uint8_t UpdateShape(ColliderState3D& cs, const Pose& pose);
+    static void ShapeFields(const Collider& c, Vector3& center, Vector3& size);  // a sphere: radius in x
+    bool ColliderQuiet(const ColliderState3D& cs) const;
     btTransform LocalFor(const ColliderState3D& cs, const Pose& pose) const;
-    void EndPairsOf(ColliderState3D& cs, std::vector<std::pair<Ref<Collider>, uint32_t>>* announcedOthers);
     void SyncBodies();
     void SyncColliders();
     void FinishStep(float dt);
     void ScanContacts();
-    void RecordBegin(PairState& p);
-    void Deliver();
-    bool Live(const Ref<Collider>& c, uint32_t id) const;
+    void BeginPair(PairState3D& p);
     bool SideAwake(const ColliderState3D& cs) const;
     Vector3 PointVelocity(const ColliderState3D& cs, const btVector3& point) const;
-    void SendCollision(ColliderState3D& self, ColliderState3D& other, const Event& e, bool selfIsA);
-    void SendTrigger(Collider& self, Collider& other, bool enter);
     void WakeAround(const btVector3& lo, const btVector3& hi);
     void RefilterAll();
 
-    Runtime& m_runtime;
     std::unique_ptr<btDefaultCollisionConfiguration> m_config;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
     std::unique_ptr<btDbvtBroadphase> m_broadphase;
@@ -189,19 +193,11 @@ private:
     std::unique_ptr<btOverlapFilterCallback> m_filter;
     btEmptyShape m_emptyShape;
 
-    std::vector<std::unique_ptr<BodyState3D>> m_bodies;
-    std::vector<std::unique_ptr<ColliderState3D>> m_colliders;
     std::vector<BodyState3D*> m_movers;  // kinematic bodies moving this step
     std::vector<BodyState3D*> m_forced;  // bodies with a continuous force this step
-    std::unordered_map<uint64_t, PairState> m_pairs;
-    std::vector<Event> m_events;
-    uint32_t m_ignore[LayerMask::kLayerCount] = {};  // bit b of row a: layers a and b ignore each other
-    bool m_anyIgnored = false;
-    uint32_t m_nextId = 1;
     uint64_t m_step = 0;
     Vector3 m_gravity{0, 0, 0};
     bool m_gravityKnown = false;
-    PhysicsStats m_counts;
 };
 
 }  // namespace engine::detail

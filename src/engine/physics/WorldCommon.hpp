@@ -1,0 +1,330 @@
+// What the Box2D and the Bullet world do alike, written once: their slot in the Runtime, the layer
+// table, the body and collider lists, and the recording and delivery of contacts and triggers.
+// Engine-internal, like the worlds that derive from it.
+//
+// Rules:
+// - A world derives as `class World : public WorldCommon<World, Traits>`. Traits names the world's
+//   component types (Collider, Rigidbody, Collision, Vec), its state types (ColliderState,
+//   BodyState, Pair), its Runtime slot, the public class name for log lines, and the three hooks.
+// - States carry the fields the common code reads: a collider state `world, id, collider, ref, body,
+//   trigger, friction, bounciness, layer, pose`; a body state `world, rb, ref, pose`; a pair `a, b`
+//   (lower id first), `trigger` and `announced`. The components name their state `m_state`.
+// - Events are recorded while the world steps, where no user code may run, and delivered after it.
+//   A side that was removed or re-made in between (its id changed) gets nothing; a pair's trigger
+//   enter is delivered only while the pair still exists, and marks it announced, so that only an
+//   announced overlap ever gets an exit.
+// - User hooks run through SendToComponents: a throwing hook is logged and the others still run.
+#pragma once
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/PhysicsInternal.hpp"
+#include "engine/physics/PhysicsStats.hpp"
+
+namespace engine::detail {
+
+template <class Derived, class Traits>
+class WorldCommon : public IFixedStepper {
+public:
+    using ColliderT = typename Traits::Collider;
+    using RigidbodyT = typename Traits::Rigidbody;
+    using ColliderState = typename Traits::ColliderState;
+    using BodyState = typename Traits::BodyState;
+    using Pair = typename Traits::Pair;
+    using Vec = typename Traits::Vec;
+
+    // The current Runtime's world; Find answers none while it has none.
+    static Derived* Find() {
+        if (!Runtime::HasCurrent()) return nullptr;
+        WorldSlots* slots = FindWorldSlots(Runtime::Current());
+        return slots ? static_cast<Derived*>((slots->*Traits::kSlot).get()) : nullptr;
+    }
+    static Derived& Get() {
+        Runtime& rt = Runtime::Current();
+        auto& slot = WorldSlotsOf(rt).*Traits::kSlot;
+        if (!slot) slot = std::make_unique<Derived>(rt);
+        return static_cast<Derived&>(*slot);
+    }
+
+    bool LayersCollide(int a, int b) const {
+        if (!m_anyIgnored) return true;
+        if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return true;
+        return ((m_ignore[a] >> b) & 1u) == 0;
+    }
+    bool IgnoresLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
+    void SetIgnoreLayerCollision(int a, int b, bool ignore) {
+        if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) {
+            spdlog::error("{}::IgnoreLayerCollision: layers {} and {} are not both in 0..31", Traits::kApi, a,
+                          b);
+            return;
+        }
+        if (IgnoresLayerCollision(a, b) == ignore) return;
+        if (ignore) {
+            m_ignore[a] |= 1u << b;
+            m_ignore[b] |= 1u << a;
+        } else {
+            m_ignore[a] &= ~(1u << b);
+            m_ignore[b] &= ~(1u << a);
+        }
+        m_anyIgnored = false;
+        for (uint32_t row : m_ignore) m_anyIgnored |= row != 0;
+        self().RefilterAll();
+    }
+    bool queriesHitTriggers = true;
+
+protected:
+    enum class EventKind : uint8_t { Begin, Enter, Exit };
+    struct Event {
+        EventKind kind;
+        uint32_t idA, idB;
+        Ref<ColliderT> a, b;
+        Vec point, normal;  // normal from b towards a
+        Vec velocityA, velocityB;
+    };
+    // Announced overlaps of a collider that goes: the other sides, named by reference and id.
+    using Others = std::vector<std::pair<Ref<ColliderT>, uint32_t>>;
+
+    explicit WorldCommon(Runtime& runtime) : m_runtime(runtime) {}
+
+    Derived& self() { return static_cast<Derived&>(*this); }
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+
+    static uint64_t PairKey(uint32_t x, uint32_t y) {
+        return x < y ? (uint64_t(x) << 32) | y : (uint64_t(y) << 32) | x;
+    }
+
+    // ---- membership ----
+
+    // The body of this world on the collider's object or on its nearest ancestor.
+    BodyState* BodyFor(ColliderT& collider) const {
+        for (GameObject* o = &collider.gameObject(); o; o = o->parentObject())
+            for (const auto& c : o->components())
+                if (auto* rb = dynamic_cast<RigidbodyT*>(c.get()))
+                    if (rb->m_state && rb->m_state->world == &self()) return rb->m_state;
+        return nullptr;
+    }
+    static bool IsBelow(const GameObject& o, const GameObject& root) {
+        for (const GameObject* p = &o; p; p = p->parentObject())
+            if (p == &root) return true;
+        return false;
+    }
+    // Calls fn(state, body) for every collider below `root` that now belongs to another body.
+    template <class Fn>
+    void ForMovedBelow(GameObject& root, Fn&& fn) {
+        for (size_t i = 0; i < m_colliders.size(); ++i) {
+            ColliderState& cs = *m_colliders[i];
+            if (!IsBelow(cs.collider->gameObject(), root)) continue;
+            BodyState* want = BodyFor(*cs.collider);
+            if (want != cs.body) fn(cs, want);
+        }
+    }
+
+    // A new state for a body joining the world, listed and linked to its component.
+    BodyState& NewBody(RigidbodyT& rb) {
+        auto st = std::make_unique<BodyState>();
+        st->world = &self();
+        st->rb = &rb;
+        st->ref = Ref<RigidbodyT>(&rb);
+        st->pose = WorldPoseOf(rb.transform());
+        BodyState& raw = *st;
+        rb.m_state = &raw;
+        m_bodies.push_back(std::move(st));
+        ++m_bodyEpoch;
+        return raw;
+    }
+    // Unlinks a body that leaves: its velocity stays on the component. Its state lives until
+    // DropBody, so the world can still take its colliders off it.
+    void ParkBody(RigidbodyT& rb) {
+        BodyState& st = *rb.m_state;
+        rb.m_velocity = self().Velocity(st);
+        rb.m_angularVelocity = self().AngularVelocity(st);
+        rb.m_state = nullptr;
+        ++m_bodyEpoch;
+    }
+    void DropBody(BodyState* st) { Drop(m_bodies, st); }
+
+    ColliderState& NewCollider(ColliderT& collider) {
+        auto cs = std::make_unique<ColliderState>();
+        cs->world = &self();
+        cs->id = m_nextId++;
+        cs->collider = &collider;
+        cs->ref = Ref<ColliderT>(&collider);
+        cs->trigger = collider.isTrigger;
+        cs->friction = collider.friction;
+        cs->bounciness = collider.bounciness;
+        cs->layer = collider.gameObject().layer;
+        cs->pose = WorldPoseOf(collider.transform());
+        ColliderState& raw = *cs;
+        collider.m_state = &raw;
+        m_colliders.push_back(std::move(cs));
+        return raw;
+    }
+    // Takes a leaving collider's pairs off; `leave` then takes it out of the backend. Announced
+    // overlaps are closed now, while the collider can still be named.
+    template <class Leave>
+    void RemoveColliderState(ColliderT& collider, Leave&& leave) {
+        ColliderState* cs = collider.m_state;
+        Others others;
+        EndPairsOf(*cs, [&](Pair&, ColliderState& other) { others.emplace_back(other.ref, other.id); });
+        leave(*cs);
+        collider.m_state = nullptr;
+        Drop(m_colliders, cs);
+        for (auto& [ref, id] : others) {
+            if (!Live(ref, id)) continue;
+            ++m_counts.triggerExits;
+            SendTrigger(*ref, collider, false);
+        }
+    }
+
+    // The pose a collider's shape follows: its body's when it sits on the body's own object.
+    static const Pose& ReadPose(ColliderState& cs) {
+        if (cs.onBodyObject) return cs.pose = cs.body->pose;
+        return cs.pose = WorldPoseOf(cs.collider->transform());
+    }
+
+    // ---- recording (inside the step: no user code) ----
+
+    void RecordBegin(const ColliderState& lo, const ColliderState& hi, Vec point, Vec normal, Vec va,
+                     Vec vb) {
+        ++m_counts.contactBegins;
+        m_events.push_back({EventKind::Begin, lo.id, hi.id, lo.ref, hi.ref, point, normal, va, vb});
+    }
+    void RecordEnter(const ColliderState& lo, const ColliderState& hi) {
+        ++m_counts.triggerEnters;
+        m_events.push_back({EventKind::Enter, lo.id, hi.id, lo.ref, hi.ref, {}, {}, {}, {}});
+    }
+    // An exit for after the step, uncounted (RecordExit counts).
+    void PushExit(const ColliderState& a, const ColliderState& b) {
+        m_events.push_back({EventKind::Exit, a.id, b.id, a.ref, b.ref, {}, {}, {}, {}});
+    }
+    void RecordExit(const Pair& p) {
+        ++m_counts.triggerExits;
+        PushExit(*p.a, *p.b);
+    }
+    // Forgets every pair of `cs`, first calling announced(pair, other side) for each trigger overlap
+    // whose enter was delivered.
+    template <class Fn>
+    void EndPairsOf(const ColliderState& cs, Fn&& announced) {
+        for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+            Pair& p = it->second;
+            if (p.a != &cs && p.b != &cs) {
+                ++it;
+                continue;
+            }
+            if (p.trigger && p.announced) announced(p, p.a == &cs ? *p.b : *p.a);
+            it = m_pairs.erase(it);
+        }
+    }
+
+    // ---- delivery (after the step) ----
+
+    bool Live(const Ref<ColliderT>& c, uint32_t id) const {
+        const ColliderT* p = c.Get();
+        return p && p->m_state && p->m_state->world == &self() && p->m_state->id == id;
+    }
+
+    void Deliver() {
+        if (m_events.empty()) return;
+        std::vector<Event> events;
+        events.swap(m_events);
+        for (const Event& e : events) {
+            switch (e.kind) {
+                case EventKind::Begin:
+                    if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
+                    SendCollision(*e.a->m_state, *e.b->m_state, e, true);
+                    if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
+                    SendCollision(*e.b->m_state, *e.a->m_state, e, false);
+                    break;
+                case EventKind::Enter: {
+                    if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
+                    auto it = m_pairs.find(PairKey(e.idA, e.idB));
+                    if (it == m_pairs.end()) break;
+                    it->second.announced = true;
+                    SendTrigger(*e.a, *e.b, true);
+                    if (!Live(e.a, e.idA) || !Live(e.b, e.idB)) break;
+                    SendTrigger(*e.b, *e.a, true);
+                    break;
+                }
+                case EventKind::Exit:
+                    if (!e.a || !e.b) break;
+                    SendTrigger(*e.a, *e.b, false);
+                    if (!e.a || !e.b) break;
+                    SendTrigger(*e.b, *e.a, false);
+                    break;
+            }
+        }
+        events.clear();
+        if (m_events.empty()) m_events.swap(events);  // keep the storage: a busy frame allocates once
+    }
+
+    // Exits collected while a change was under way, delivered once it is complete.
+    void SendExits(const std::vector<std::pair<Ref<ColliderT>, Ref<ColliderT>>>& pairs) {
+        for (const auto& [a, b] : pairs) {
+            if (a && b) SendTrigger(*a, *b, false);
+            if (a && b) SendTrigger(*b, *a, false);
+        }
+    }
+
+    void SendCollision(ColliderState& me, ColliderState& other, const Event& e, bool meIsA) {
+        typename Traits::Collision c;
+        c.collider = other.ref;
+        c.rigidbody = other.body ? other.body->ref : Ref<RigidbodyT>();
+        c.gameObject = Ref<GameObject>(&other.collider->gameObject());
+        c.thisCollider = me.ref;
+        c.point = e.point;
+        c.normal = meIsA ? e.normal : -e.normal;
+        c.relativeVelocity = meIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+        Ref<GameObject> first(&me.collider->gameObject());
+        Ref<GameObject> second = me.body ? Ref<GameObject>(&me.body->rb->gameObject()) : Ref<GameObject>();
+        if (second == first) second.Reset();
+        auto hook = [&c](Component& x) { (x.*Traits::kOnCollisionEnter)(c); };
+        if (first) SendToComponents(*first, Traits::kCollisionEnterName, hook);
+        if (second && first) SendToComponents(*second, Traits::kCollisionEnterName, hook);
+    }
+
+    void SendTrigger(ColliderT& me, ColliderT& other, bool enter) {
+        Ref<GameObject> first(&me.gameObject());
+        Ref<GameObject> second;
+        if (me.m_state && me.m_state->body) second = Ref<GameObject>(&me.m_state->body->rb->gameObject());
+        if (second == first) second.Reset();
+        Ref<ColliderT> otherRef(&other);
+        auto hook = [&](Component& x) {
+            if (!otherRef) return;
+            (x.*(enter ? Traits::kOnTriggerEnter : Traits::kOnTriggerExit))(*otherRef);
+        };
+        const char* what = enter ? Traits::kTriggerEnterName : Traits::kTriggerExitName;
+        if (first) SendToComponents(*first, what, hook);
+        if (second) SendToComponents(*second, what, hook);
+    }
+
+    bool AnyLayerIgnored() const { return m_anyIgnored; }
+
+    Runtime& m_runtime;
+    std::vector<std::unique_ptr<BodyState>> m_bodies;
+    std::vector<std::unique_ptr<ColliderState>> m_colliders;
+    std::unordered_map<uint64_t, Pair> m_pairs;
+    std::vector<Event> m_events;
+    uint32_t m_nextId = 1;
+    uint64_t m_bodyEpoch = 0;  // counts bodies joining and leaving: collider ownership may change
+    PhysicsStats m_counts;
+
+private:
+    template <class T>
+    static void Drop(std::vector<std::unique_ptr<T>>& list, const T* item) {
+        auto it = std::find_if(list.begin(), list.end(), [item](auto& p) { return p.get() == item; });
+        if (it != list.end()) list.erase(it);
+    }
+
+    uint32_t m_ignore[LayerMask::kLayerCount] = {};  // bit b of row a: layers a and b ignore each other
+    bool m_anyIgnored = false;
+};
+
+}  // namespace engine::detail
