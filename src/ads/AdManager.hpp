@@ -1,6 +1,6 @@
 // The single gateway to the advertising SDK.
 //
-// Until the house-ad provider arrives, the SDK reports itself started on the next frame and never
+// No advert provider is wired in: the SDK reports itself started on the next frame and never
 // has an advert ready: interstitials answer false at once, rewarded adverts answer "not starting",
 // so a rewarded offer simply does not pay.
 #pragma once
@@ -53,7 +53,7 @@ public:
     void ShowMREC(bool show) { m_showMREC = show; }
     bool IsShowBanner() const { return false; }
     // The banner's rectangle as the SDK lays it out, and the SDK's adaptive height for a banner as
-    // wide as that layout (none until the banner provider arrives).
+    // wide as that layout (none: no banner is ever shown).
     engine::Rect GetBannerLayout() const { return {}; }
     float GetAdaptiveBannerHeight() const { return 0; }
     bool IsShowMREC() const { return false; }
