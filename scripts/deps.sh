@@ -14,6 +14,7 @@ VDD_PACKAGES=(
   libspdlog-dev libcli11-dev libicu-dev
   fonts-dejavu-core fonts-nanum fonts-ipafont-gothic
   openssl
+  clang-tidy clang-format
 )
 
 vdd_missing_packages() {
