@@ -48,7 +48,11 @@ log="$build/tidy.log"
 status=0
 if command -v run-clang-tidy-14 >/dev/null 2>&1; then
     # It takes regular expressions, so each path is matched whole and literally.
-    mapfile -t patterns < <(printf '%s\n' "${files[@]}" | sed -E 's/[][.*^$()+?{}|\\]/\\&/g; s/^/^/; s/$/$/')
+    mapfile -t patterns < <(printf '%s\n' "${files[@]}" | sed -E 's/[]*.^$()+?{}|\\[]/\\&/g; s/^/^/; s/$/$/')
+    if [ "${#patterns[@]}" -ne "${#files[@]}" ]; then
+        echo "tidy: could not turn the file list into patterns" >&2
+        exit 2
+    fi
     run-clang-tidy-14 -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet "${patterns[@]}" >"$log" 2>&1 ||
         status=$?
 else

@@ -30,9 +30,13 @@ public:
     }
     void Invoke(bool ready) {
         const auto snapshot = m_listeners;
-        for (const auto& [key, listener] : snapshot)
-            if (std::any_of(m_listeners.begin(), m_listeners.end(), [&](const auto& e) { return e.second == listener; }))
+        // Not a structured binding: clang before 16 cannot capture one in the lambda.
+        for (const auto& entry : snapshot) {
+            const auto& listener = entry.second;
+            if (std::any_of(m_listeners.begin(), m_listeners.end(),
+                            [&](const auto& e) { return e.second == listener; }))
                 (*listener)(ready);
+        }
     }
     size_t listenerCount() const { return m_listeners.size(); }
 

@@ -508,7 +508,7 @@ void GameManager::AcitveReview() {
     }
     platform::IReviewService* review = platform::HasServices() ? platform::Services().review : nullptr;
     if (!review) return;
-    review->RequestReviewFlow([](const std::string& error, platform::ReviewInfo info) {
+    review->RequestReviewFlow([](const std::string& error, const platform::ReviewInfo& info) {
         if (!error.empty()) {
             spdlog::info("review: {}", error);
             return;
