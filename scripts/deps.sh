@@ -13,7 +13,8 @@ VDD_PACKAGES=(
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libspdlog-dev libcli11-dev libicu-dev
   fonts-dejavu-core fonts-nanum fonts-ipafont-gothic
-  openssl python3 clang-format
+  openssl python3
+  clang-tidy clang-format
 )
 
 vdd_missing_packages() {

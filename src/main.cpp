@@ -61,6 +61,9 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
 
 }  // namespace
 
+// What can escape is a programming error (two options of one name) or running out of memory before the
+// frame loop starts; std::terminate's message and core dump report it better than a catch here would.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
     CLI::App cli{"Vexa Dorrin Dorrin: drop fruits, merge them, grow a watermelon."};
     bool headless = false;

@@ -1,6 +1,6 @@
 // The single gateway to the advertising SDK.
 //
-// Until the house-ad provider arrives, the SDK reports itself started on the next frame and never
+// No advert provider is wired in: the SDK reports itself started on the next frame and never
 // has an advert ready: interstitials answer false at once, rewarded adverts answer "not starting",
 // so a rewarded offer simply does not pay.
 #pragma once
@@ -30,9 +30,13 @@ public:
     }
     void Invoke(bool ready) {
         const auto snapshot = m_listeners;
-        for (const auto& [key, listener] : snapshot)
-            if (std::any_of(m_listeners.begin(), m_listeners.end(), [&](const auto& e) { return e.second == listener; }))
+        // Not a structured binding: clang before 16 cannot capture one in the lambda.
+        for (const auto& entry : snapshot) {
+            const auto& listener = entry.second;
+            if (std::any_of(m_listeners.begin(), m_listeners.end(),
+                            [&](const auto& e) { return e.second == listener; }))
                 (*listener)(ready);
+        }
     }
     size_t listenerCount() const { return m_listeners.size(); }
 
@@ -53,7 +57,7 @@ public:
     void ShowMREC(bool show) { m_showMREC = show; }
     bool IsShowBanner() const { return false; }
     // The banner's rectangle as the SDK lays it out, and the SDK's adaptive height for a banner as
-    // wide as that layout (none until the banner provider arrives).
+    // wide as that layout (none: no banner is ever shown).
     engine::Rect GetBannerLayout() const { return {}; }
     float GetAdaptiveBannerHeight() const { return 0; }
     bool IsShowMREC() const { return false; }

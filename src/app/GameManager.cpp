@@ -89,7 +89,7 @@ engine::RoutineHandle GameManager::Delay(float time, std::function<void()> callb
     return StartRoutine(DelayRoutine(time, std::move(callback)));
 }
 
-// ---- steps 1 and 2 ----
+// ---- start-up: the screens, then the game-services check ----
 
 void GameManager::OnGameStart() {
     GameManager* gm = Instance();
@@ -97,8 +97,8 @@ void GameManager::OnGameStart() {
     gm->IsInitialize = false;
     gm->m_startupFinished = false;
 
-    // The check may answer at once (offline); step 3 then runs outside the guarded call, so its own
-    // failures are not mistaken for the first step's.
+    // The check may answer at once (offline); loading the tables then runs outside the guarded call,
+    // so its own failures are not mistaken for the check's.
     struct Inline {
         bool guarding = true;
         bool answered = false;
@@ -159,7 +159,7 @@ void GameManager::InitCheck(std::function<void(int)> callback) {
     });
 }
 
-// ---- steps 3 to 8 ----
+// ---- start-up: tables, texts, player data, then the ad and analytics services ----
 
 void GameManager::ContinueAfterCheck() {
     auto step6 = [] {
@@ -228,7 +228,7 @@ void GameManager::AfterAnalytics() {
     });
 }
 
-// ---- steps 9 to 11 ----
+// ---- start-up: each manager's Load in turn, then the remote settings ----
 
 void GameManager::Load(std::function<void()> action) {
     m_loadListDone = false;
@@ -277,7 +277,7 @@ void GameManager::RunRemoteConfig(bool first) {
         finish();
 }
 
-// ---- steps 12 to 14 ----
+// ---- start-up: each manager's LoadComplete, the lobby, the update reward ----
 
 void GameManager::LoadComplete() {
     Delay(1.0f, [this] {
@@ -508,7 +508,7 @@ void GameManager::AcitveReview() {
     }
     platform::IReviewService* review = platform::HasServices() ? platform::Services().review : nullptr;
     if (!review) return;
-    review->RequestReviewFlow([](const std::string& error, platform::ReviewInfo info) {
+    review->RequestReviewFlow([](const std::string& error, const platform::ReviewInfo& info) {
         if (!error.empty()) {
             spdlog::info("review: {}", error);
             return;

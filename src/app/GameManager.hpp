@@ -34,10 +34,10 @@ public:
 
     static void OnGameStart();
     static void InitCheck(std::function<void(int)> callback);
-    // Step 9: builds the manager load list and runs it. `action` is not used.
+    // Builds the list of managers to load and loads them one after another. `action` is not used.
     void Load(std::function<void()> action) override;
     void LoadProcess(std::vector<ISceneSingleton*> loadList, bool first, int count);
-    // Steps 12 to 14.
+    // A second later: every manager's LoadComplete, the start-up event, the lobby and the update reward.
     void LoadComplete() override;
 
     // A one-shot callback after `time` seconds of game time; the handle cancels it.
@@ -69,7 +69,7 @@ public:
     // Compares dotted versions field by field as numbers ("1.3.0" > "1.2.10"); none when either
     // is not a dotted list of decimal numbers.
     static std::optional<int> CompareVersions(const std::string& a, const std::string& b);
-    // Step 14: grants the update reward when the stored version is older than the running one.
+    // The last start-up act: grants the update reward when the stored version is older than the running one.
     void CheckUpdateReward();
 
     // True once the start-up sequence has called Home.

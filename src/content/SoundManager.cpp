@@ -5,8 +5,8 @@
 
 void SoundManager::Initialize() {
     SceneSingleton::Initialize();
-    auto ensure = [this](engine::Ref<engine::AudioSource>& source, const char* name, std::vector<float> samples,
-                         bool loop, float volume) {
+    auto ensure = [this](engine::Ref<engine::AudioSource>& source, const char* name,
+                         const std::vector<float>& samples, bool loop, float volume) {
         if (!source) source = gameObject().AddComponent<engine::AudioSource>();
         if (!source->clip) source->clip = engine::AudioClip::FromMono(name, samples);
         source->loop = loop;

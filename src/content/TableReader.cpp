@@ -78,7 +78,7 @@ bool ReadSheet(const nlohmann::json& book, const std::string& where, const char*
         const std::string place = std::string(sheet) + "[" + std::to_string(i) + "]";
         const nlohmann::json& row = (*it)[i];
         if (!row.is_object()) return fail(place + ": expected a row object, found " + row.dump());
-        TableRow reader(row, where + ": " + place);
+        TableRow reader(row, std::string(where).append(": ").append(place));
         readRow(reader);
         if (!reader.ok()) {
             if (error) *error = reader.error();

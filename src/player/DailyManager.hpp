@@ -1,4 +1,5 @@
-// The daily attendance calendar; its rules arrive with the attendance work.
+// The daily attendance calendar. It keeps no calendar today: it takes its place in the start-up load
+// list and loads at once.
 #pragma once
 
 #include "app/base/SceneSingleton.hpp"

@@ -1,4 +1,4 @@
-// The race event; its phases arrive with the live-features work.
+// The race event. It runs no phases today; the start scene holds it so the race's lookups find it.
 #pragma once
 
 #include "app/base/SceneSingleton.hpp"

@@ -1,4 +1,5 @@
-// Local notifications; scheduling arrives with the notification work.
+// Local notifications. It schedules none today: it takes its place in the start-up load list and
+// loads at once.
 #pragma once
 
 #include "app/base/SceneSingleton.hpp"

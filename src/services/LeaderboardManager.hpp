@@ -1,6 +1,6 @@
 // The leaderboard client as the game flow and the ranking screens call it.
 //
-// Until the client that talks to the game services arrives, every submission is answered with the
+// No client talks to the game services today: every submission is answered with the
 // client's own failure report (rank 0, score 0, total 0; a lifetime board: result 0), at once, so the
 // callers' failure paths are the ones that run. Nothing is sent.
 #pragma once

@@ -1,4 +1,4 @@
-// The warehouse logger: a heartbeat row about the player every 30 seconds while the game runs.
+// The warehouse logger. It sends no rows today; loading only marks it loaded.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@ class QuillonBigQ : public SceneSingleton<QuillonBigQ> {
 public:
     bool load = false;
 
-    // Called by QuillonCommon.Load. Only marks the logger loaded for now; the heartbeat comes later.
+    // Called by QuillonCommon.Load. Marks the logger loaded and sends nothing.
     void Load();
     void Load(std::function<void()> complete) override {
         Load();

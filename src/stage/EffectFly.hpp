@@ -91,14 +91,14 @@ public:
     void Clear() override;
 
 protected:
-    // Step 2; answers true once the effect has returned itself.
+    // The leave after the rest (m_step 2); answers true once the effect has returned itself.
     virtual bool Leave(float dt) = 0;
     void RefreshBorders();
 };
 
 class Effect_Resource_Spread : public Effect_Resource_SpreadBase {
 public:
-    TweenCurve m_scaleCurve = TweenCurve::Linear(0, 1, 0.3f, 0);  // uniform scale over seconds of step 2
+    TweenCurve m_scaleCurve = TweenCurve::Linear(0, 1, 0.3f, 0);  // uniform scale over seconds of the leave
 
 protected:
     bool Leave(float dt) override;
@@ -106,7 +106,7 @@ protected:
 
 class Effect_Resource_SpreadFly : public Effect_Resource_SpreadBase {
 public:
-    TweenCurve m_speedCurve = TweenCurve::Linear(0, 1, 1, 1);  // units per second over seconds of step 2
+    TweenCurve m_speedCurve = TweenCurve::Linear(0, 1, 1, 1);  // units per second over seconds of the leave
 
 protected:
     bool Leave(float dt) override;

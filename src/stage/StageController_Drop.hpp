@@ -90,10 +90,10 @@ public:
 protected:
     void SetFirst(::StepType stepType);
     void SetSecond(::StepType stepType);
-    // Drop steps 1 to 4: the checks, the allowance and the two waits; false when no drop happens.
+    // The start of a drop: the checks, the allowance and the two waits; false when no drop happens.
     bool BeginDrop();
     void ReleaseFirst(engine::Vector3 velocity);
-    // Drop steps 6 and 7: the next fruits, the grow-in start pose, sound and face.
+    // After the release: the next fruits, the grow-in start pose, sound and face.
     void AfterRelease();
     TweenScale* FirstTween() const;
     void SetGeneratorFace(int face);

@@ -179,9 +179,15 @@ bool SdlDriver::OpenWindow() {
 void SdlDriver::Close() {
     if (!m_open) return;
     if (m_window && !m_options.headless) {
-        RememberWindowedGeometry();
-        m_state.fullscreen = Fullscreen();
-        SaveWindowState();
+        // The destructor closes too, so a failed save (out of memory) must not escape: the window
+        // closes either way.
+        try {
+            RememberWindowedGeometry();
+            m_state.fullscreen = Fullscreen();
+            SaveWindowState();
+        } catch (const std::exception& e) {
+            spdlog::warn("SDL driver: window state not saved: {}", e.what());
+        }
     }
     Teardown();
 }
@@ -483,7 +489,7 @@ bool SdlDriver::LoadWindowState(WindowState& out) const {
         const int64_t x = number("x"), y = number("y"), w = number("width"), h = number("height");
         const bool fullscreen = j.value("fullscreen", false);
         if (w < kMinWindowW || h < kMinWindowH || w > kMaxWindowSide || h > kMaxWindowSide ||
-            std::abs(x) > 4 * kMaxWindowSide || std::abs(y) > 4 * kMaxWindowSide)
+            std::abs(x) > int64_t{4} * kMaxWindowSide || std::abs(y) > int64_t{4} * kMaxWindowSide)
             throw std::runtime_error("size or position out of range");
         s = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), fullscreen};
     } catch (const std::exception& e) {

@@ -64,7 +64,7 @@ struct LobbyFixture : ::testing::Test {
         ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
             << error;
         GameManager::OnGameStart();
-        // The popups of later work are recorded by name instead.
+        // Popups are recorded by name instead of opened, so a test sees which ones a tap asks for.
         PopupGateway::Get().OpenPopup = [this](const std::string& name, const Parameters&) {
             popups.push_back(name);
             return true;
