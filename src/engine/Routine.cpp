@@ -85,7 +85,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
 }
 
 void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
-    auto keep = state;  // the routine may stop itself while it runs
+    // A copy, not a reference: the routine may stop itself while it runs, dropping the caller's.
+    auto keep = state;  // NOLINT(performance-unnecessary-copy-initialization)
     keep->wait = WaitKind::None;
     keep->predicate = nullptr;
     keep->running = true;

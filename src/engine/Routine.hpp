@@ -112,8 +112,12 @@ struct WaitForSecondsRealtime {
 // or built inside a helper function that returns the WaitUntil; captures of references, pointers and
 // numbers may be written inline.
 struct WaitUntil {
+    // Constrained so that it never stands in for the move constructor (which clang-tidy 14 does not
+    // see through a requires clause).
     template <class F>
-    WaitUntil(F&& predicate) : m_predicate(new std::function<bool()>(std::forward<F>(predicate))) {}
+        requires(!std::is_same_v<std::remove_cvref_t<F>, WaitUntil>)
+    WaitUntil(F&& predicate)  // NOLINT(bugprone-forwarding-reference-overload)
+        : m_predicate(new std::function<bool()>(std::forward<F>(predicate))) {}
     WaitUntil(WaitUntil&& o) noexcept : m_predicate(o.m_predicate) { o.m_predicate = nullptr; }
     WaitUntil(const WaitUntil&) = delete;
     WaitUntil& operator=(const WaitUntil&) = delete;

@@ -10,7 +10,7 @@ namespace engine {
 
 using nlohmann::json;
 
-void LoadContext::Error(std::string message) {
+void LoadContext::Error(const std::string& message) {
     errors.push_back(file + ": " + (objectPath.empty() ? std::string("<root>") : objectPath) + ": " + message);
 }
 
@@ -139,7 +139,7 @@ bool ParseObject(const json& j, const std::string& file, const std::string& path
             for (auto& [key, value] : c.items()) {
                 if (key == "type") continue;
                 if (!type->fields.count(key))
-                    return Fail(error, file, here, typeName + " has no field '" + key + "'");
+                    return Fail(error, file, here, fmt::format("{} has no field '{}'", typeName, key));
                 def.fields[key] = value;
             }
             // A component named again (from an included template) takes the new field values.
@@ -285,6 +285,7 @@ bool TemplateLibrary::LoadScene(const std::string& path, Scene& scene, std::stri
     LoadContext ctx;
     ctx.file = path;
     std::vector<GameObject*> roots;
+    roots.reserve(defs.size());
     for (auto& def : defs) roots.push_back(TemplateLoader::Create(def, nullptr, ctx, def.name));
     ReferenceResolver resolver(nullptr, &scene);
     for (auto& fn : ctx.pendingRefs) fn(resolver);

@@ -21,6 +21,8 @@
 // - Parsed files are cached by path; Instantiate builds a fresh tree every time.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,7 +90,7 @@ struct LoadContext {
     std::string objectPath;
     std::vector<std::string> errors;
     std::vector<std::function<void(const ReferenceResolver&)>> pendingRefs;
-    void Error(std::string message);
+    void Error(const std::string& message);
 };
 
 using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
@@ -180,7 +182,7 @@ public:
                     for (auto& p : paths) {
                         typename M::value_type ref;
                         if (!detail::ResolveOne(r, p, ref))
-                            ctx.Error("field '" + key + "': nothing suitable at '" + p + "'");
+                            ctx.Error(fmt::format("field '{}': nothing suitable at '{}'", key, p));
                         list.push_back(ref);
                     }
                 });

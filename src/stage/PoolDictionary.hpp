@@ -56,7 +56,7 @@ struct PoolTemplate {
     std::function<T*(engine::Transform* parent)> create;
 
     // A template file (assets/...json) whose root carries a T.
-    static PoolTemplate FromPath(std::string path) {
+    static PoolTemplate FromPath(const std::string& path) {
         PoolTemplate t;
         t.name = path;
         t.create = [path](engine::Transform* parent) -> T* {

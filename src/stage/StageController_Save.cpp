@@ -41,7 +41,7 @@ void StageController_Save::Load(const std::vector<ObjectSaveData>& dataList) {
     if (!drop) return;
     // Dropping lists each fruit; work on a copy so nothing that touches the record can pull the
     // list from under us.
-    const std::vector<ObjectSaveData> entries = dataList;
+    const std::vector<ObjectSaveData> entries = dataList;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const ObjectSaveData& data : entries) {
         ObjectStep* fruit = drop->GenerateObject(data.StepType);
         if (!fruit) continue;

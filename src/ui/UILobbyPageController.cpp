@@ -456,7 +456,7 @@ void ReadPages(UILobbyPageController& self, const nlohmann::json& j, engine::Loa
                 return ctx.Error("field 'm_lobbyPages': unknown key '" + key + "'");
         const std::string pagePath = entry.value("LobbyPage", "");
         const std::string buttonPath = entry.value("UILobbyPageButton", "");
-        ctx.pendingRefs.push_back([owner, i, pagePath, buttonPath, &ctx](const engine::ReferenceResolver& r) {
+        ctx.pendingRefs.emplace_back([owner, i, pagePath, buttonPath, &ctx](const engine::ReferenceResolver& r) {
             if (!owner || i >= owner->m_lobbyPages.size()) return;
             auto& page = owner->m_lobbyPages[i];
             if (!pagePath.empty() && !engine::detail::ResolveOne(r, pagePath, page.LobbyPage))

@@ -22,7 +22,7 @@ void ShowPair(engine::ui::Button* enable, engine::ui::Button* disable, bool on) 
 
 // Replaces every listener of `button` by `handler`, so entering again never doubles a handler.
 template <class Handler>
-void Bind(engine::ui::Button* button, engine::Ref<UIPopup_Option_Ingame> self, Handler handler) {
+void Bind(engine::ui::Button* button, const engine::Ref<UIPopup_Option_Ingame>& self, Handler handler) {
     if (!button) return;
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener([self, handler] {

@@ -109,7 +109,10 @@ AudioClip::~AudioClip() {
     }
 }
 
-double AudioClip::length() const { return static_cast<double>(m_samples.size() / 2) / kRate; }
+double AudioClip::length() const {
+    const size_t frames = m_samples.size() / 2;  // whole stereo frames
+    return static_cast<double>(frames) / kRate;
+}
 
 void AudioSource::Play() {
     Stop();

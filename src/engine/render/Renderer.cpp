@@ -30,7 +30,7 @@ std::vector<Renderer*>& Active() {
 
 void SortingLayer::SetLayers(std::vector<std::string> names) {
     LayerTable& t = Layers();
-    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.push_back("Default");
+    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.emplace_back("Default");
     t.names = std::move(names);
     ++t.generation;
 }

@@ -96,14 +96,14 @@ SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float w
 
     if (!(wantedW > 0)) wantedW = 1;
     if (!(wantedH > 0)) wantedH = 1;
-    if (image.texture && wantedW <= image.rasterWidth * kGrowThreshold &&
-        wantedH <= image.rasterHeight * kGrowThreshold)
+    if (image.texture && wantedW <= static_cast<float>(image.rasterWidth) * kGrowThreshold &&
+        wantedH <= static_cast<float>(image.rasterHeight) * kGrowThreshold)
         return image.texture;
 
     const Vector2 nominal = sprite.pixelSize();
     float factor = std::max(wantedW / nominal.x, wantedH / nominal.y);
     factor = std::exp2(std::ceil(std::log2(factor) * kStepsPerOctave) / kStepsPerOctave);
-    if (image.texture) factor = std::max(factor, image.rasterWidth / nominal.x);
+    if (image.texture) factor = std::max(factor, static_cast<float>(image.rasterWidth) / nominal.x);
     const float longest = std::max(nominal.x, nominal.y) * factor;
     if (longest > kMaxRasterSide) factor *= kMaxRasterSide / longest;
     const float shortest = std::min(nominal.x, nominal.y) * factor;

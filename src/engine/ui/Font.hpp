@@ -24,8 +24,9 @@
 #include <vector>
 
 struct SDL_Surface;
-struct _TTF_Font;
-struct _FcConfig;
+// The libraries' own tag names, declared so this header needs neither library.
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier)
+struct _FcConfig;  // NOLINT(bugprone-reserved-identifier)
 
 namespace engine::ui {
 

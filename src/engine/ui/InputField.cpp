@@ -33,16 +33,16 @@ std::string InputField::Clean(std::string_view typed, size_t room) const {
     return out;
 }
 
-void InputField::SetTextWithoutNotify(std::string text) {
+void InputField::SetTextWithoutNotify(const std::string& text) {
     const size_t room = m_characterLimit > 0 ? static_cast<size_t>(m_characterLimit) : SIZE_MAX;
     m_text = Clean(text, room);
     m_caret = std::min(m_caret, utf8::Length(m_text));
     Refresh();
 }
 
-void InputField::SetText(std::string text) {
+void InputField::SetText(const std::string& text) {
     const std::string before = m_text;
-    SetTextWithoutNotify(std::move(text));
+    SetTextWithoutNotify(text);
     if (m_text != before) onValueChanged.Invoke(m_text);
 }
 

@@ -30,8 +30,8 @@ public:
     UIEvent<const std::string&> onEndEdit;
 
     const std::string& text() const { return m_text; }
-    void SetText(std::string text);
-    void SetTextWithoutNotify(std::string text);
+    void SetText(const std::string& text);
+    void SetTextWithoutNotify(const std::string& text);
     int characterLimit() const { return m_characterLimit; }
     void SetCharacterLimit(int limit);
     Text* textComponent() const { return m_textComponent.Get(); }
