@@ -82,6 +82,23 @@ void StageController_Camera::FitCamera() {
     }
     m_fittedSize = camera->orthographicSize;
     m_tiltZoomed = false;
+    if (m_backgroundTransform) {
+        m_backgroundPosition = m_backgroundTransform->localPosition;
+        m_backgroundScale = m_backgroundTransform->localScale;
+    }
+}
+
+void StageController_Camera::FitBackground(const engine::Camera& camera) {
+    if (!m_backgroundTransform || m_fittedSize <= 0) return;
+    // Scaled about the view's centre: at the fitted size it is exactly where the template put it.
+    const float k = camera.orthographicSize / m_fittedSize;
+    const engine::Vector3 centre = camera.transform().position();
+    engine::Vector3 position = m_backgroundPosition;
+    position.x = centre.x + (m_backgroundPosition.x - centre.x) * k;
+    position.y = centre.y + (m_backgroundPosition.y - centre.y) * k;
+    m_backgroundTransform->localPosition = position;
+    m_backgroundTransform->localScale = {m_backgroundScale.x * k, m_backgroundScale.y * k,
+                                         m_backgroundScale.z};
 }
 
 float StageController_Camera::SizeForTiltedBox(const engine::Camera& camera) const {
@@ -114,6 +131,7 @@ void StageController_Camera::FollowTiltedBox(engine::Camera& camera) {
         // Out at once, so no corner ever leaves the view while the finger turns the box.
         camera.orthographicSize = wanted;
         m_tiltZoomed = true;
+        FitBackground(camera);
         return;
     }
     if (!m_tiltZoomed) return;  // only undo what the tilt did
@@ -123,6 +141,7 @@ void StageController_Camera::FollowTiltedBox(engine::Camera& camera) {
         camera.orthographicSize = wanted;
         m_tiltZoomed = false;
     }
+    FitBackground(camera);
 }
 
 void StageController_Camera::SetEndCameraState(EndCameraState endCameraState) {
@@ -267,6 +286,7 @@ static const bool kRegistered =
                         }
                     })
             .Field("m_boxTransform", &StageController_Camera::m_boxTransform)
+            .Field("m_backgroundTransform", &StageController_Camera::m_backgroundTransform)
             .Custom("m_boxBorder",
                     [](StageController_Camera& self, const nlohmann::json& j, engine::LoadContext& ctx) {
                         if (!j.is_array() || j.size() != 4)

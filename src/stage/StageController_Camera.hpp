@@ -74,6 +74,9 @@ public:
     // y = bottom, z = right, w = top), walls, floor and lid included; template settings.
     engine::Ref<engine::Transform> m_boxTransform;
     Border m_boxBorder;
+    // The kitchen picture behind the box: it grows with a widened view so the view never shows past
+    // its edges; template setting, optional.
+    engine::Ref<engine::Transform> m_backgroundTransform;
 
     // Run-time state.
     EndCameraState m_endCameraState = EndCameraState::None;
@@ -102,6 +105,7 @@ public:
 private:
     void FitCamera();
     void FollowTiltedBox(engine::Camera& camera);
+    void FitBackground(const engine::Camera& camera);
     void UpdateZoomIn(engine::Camera& camera);
     void UpdateBack(engine::Camera& camera, float k);
     void UpdateRollback(engine::Camera& camera);
@@ -111,6 +115,8 @@ private:
     bool m_reviveOpen = false;
     float m_fittedSize = kFitSize;
     bool m_tiltZoomed = false;
+    engine::Vector3 m_backgroundPosition{};
+    engine::Vector3 m_backgroundScale{1, 1, 1};
     engine::RoutineHandle m_resumeRoutine;
 };
 

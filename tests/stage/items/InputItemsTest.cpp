@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ItemsKit.hpp"
@@ -143,6 +144,17 @@ TEST_F(InputItems, RotateKeepsTheWholeBoxInViewAndClearOfTheItemBar) {
     Tick(1.5);
     Transform& box = *Input()->m_boxTransform;
     EXPECT_EQ(camera.orthographicSize, fitted) << "upright, nothing changes";
+    const Vector3 pictureScale = stage->gameObject().transform().Find("Background")->localScale;
+    // The kitchen picture's corners in viewport space.
+    auto PictureInView = [&] {
+        Transform& picture = *stage->gameObject().transform().Find("Background");
+        const Vector2 half = picture.gameObject().GetComponent<SpriteRenderer>()->sprite->size() * 0.5f;
+        return std::pair{camera.WorldToViewportPoint(picture.TransformPoint({-half.x, -half.y, 0})),
+                         camera.WorldToViewportPoint(picture.TransformPoint({half.x, half.y, 0}))};
+    };
+    const auto [uprightLo, uprightHi] = PictureInView();
+    ASSERT_LT(uprightLo.x, 0.01f);
+    ASSERT_GT(uprightHi.y, 0.99f);
 
     Input()->UseRotateItem(true);
     Vector2 pos = ScreenOf({0, 0, 0});
@@ -162,6 +174,12 @@ TEST_F(InputItems, RotateKeepsTheWholeBoxInViewAndClearOfTheItemBar) {
             }
         }
         EXPECT_NEAR(SignedZ(box), degrees, 0.5f);
+        // The kitchen picture fills the widened view as it fills the upright one.
+        const auto [lo, hi] = PictureInView();
+        EXPECT_LE(lo.x, uprightLo.x + 1e-3f);
+        EXPECT_LE(lo.y, uprightLo.y + 1e-3f);
+        EXPECT_GE(hi.x, uprightHi.x - 1e-3f);
+        EXPECT_GE(hi.y, uprightHi.y - 1e-3f);
     }
     EXPECT_GT(camera.orthographicSize, fitted);
     Finger(TouchPhase::Ended, pos);
@@ -172,6 +190,7 @@ TEST_F(InputItems, RotateKeepsTheWholeBoxInViewAndClearOfTheItemBar) {
     Tick(1.5);
     EXPECT_EQ(camera.orthographicSize, fitted);
     EXPECT_EQ(camera.transform().position(), cameraPos);
+    EXPECT_EQ(stage->gameObject().transform().Find("Background")->localScale, pictureScale);
 }
 
 // Turning back upright strikes the fruits under the lid hard (the fast one here too); as the lid goes,
