@@ -372,7 +372,7 @@ void GameManager::SetStage() {
     stage->Initialize();
 }
 
-void GameManager::LoadStage() {
+void GameManager::LoadStage(bool newGame) {
     auto* users = UserDataManager::Instance();
     auto* vars = VariableManager::Instance();
     if (!users || !vars) return;
@@ -381,6 +381,7 @@ void GameManager::LoadStage() {
         return;
     }
     users->SetHeart(users->GetHeart() - 1);
+    if (newGame) users->ClearStageData();
     ++m_gameSerial;
     if (auto* effects = EffectManager::Instance()) effects->Clear();
     if (auto* popups = UIPopupManager::Instance()) popups->Clear();

@@ -47,8 +47,9 @@ public:
     void Home();
     // Replaces the stage with a fresh one of the player's background.
     void SetStage();
-    // Starts a game: costs a heart (or offers a refill when none is left).
-    void LoadStage();
+    // Starts a game: costs a heart (or offers a refill when none is left). With `newGame` the saved
+    // game is discarded, but only once a game really starts: no heart keeps it for a later Continue.
+    void LoadStage(bool newGame = false);
     // A game has ended: race score, best scores and leaderboard submissions at once; the saved game
     // is cleared; kGameEndDelay seconds later the review prompt, the new-rank popup and the
     // game-end screen.

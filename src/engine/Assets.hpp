@@ -1,4 +1,6 @@
 // Where authored content is read from: one asset folder, paths inside it written with '/'.
+// SetRoot resolves a relative folder against the working directory at once, so Path always answers a
+// full path, and a full path given to Path comes back unchanged.
 #pragma once
 
 #include <optional>

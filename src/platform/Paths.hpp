@@ -20,7 +20,8 @@ struct PathOverrides {
     std::string data, state, config, cache, assets;
 };
 
-// Resolves every folder from the overrides, the environment and the defaults. Creates nothing.
+// Resolves every folder from the overrides, the environment and the defaults. Creates nothing. The
+// asset folder comes back as a full path (a relative one is taken from the working directory).
 AppPaths ResolveAppPaths(const PathOverrides& overrides);
 
 // Creates the folder and its parents; false (and one log line) when that fails or it is not writable.

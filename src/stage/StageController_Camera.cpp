@@ -1,10 +1,13 @@
 #include "stage/StageController_Camera.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <spdlog/spdlog.h>
 
 #include "app/base/PopupGateway.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/Time.hpp"
+#include "engine/render/Camera.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Drop.hpp"
@@ -68,6 +71,68 @@ void StageController_Camera::FitCamera() {
         const float size = (m_border.w - m_border.y) / (viewHeight / s);
         if (size > camera->orthographicSize) camera->orthographicSize = size;
     }
+    m_fittedSize = camera->orthographicSize;
+    m_tiltZoomed = false;
+    if (m_backgroundTransform) {
+        m_backgroundPosition = m_backgroundTransform->localPosition;
+        m_backgroundScale = m_backgroundTransform->localScale;
+    }
+}
+
+void StageController_Camera::FitBackground(const engine::Camera& camera) {
+    if (!m_backgroundTransform || m_fittedSize <= 0) return;
+    // Scaled about the view's centre: at the fitted size it is exactly where the template put it.
+    const float k = camera.orthographicSize / m_fittedSize;
+    const engine::Vector3 centre = camera.transform().position();
+    engine::Vector3 position = m_backgroundPosition;
+    position.x = centre.x + (m_backgroundPosition.x - centre.x) * k;
+    position.y = centre.y + (m_backgroundPosition.y - centre.y) * k;
+    m_backgroundTransform->localPosition = position;
+    m_backgroundTransform->localScale = {m_backgroundScale.x * k, m_backgroundScale.y * k,
+                                         m_backgroundScale.z};
+}
+
+float StageController_Camera::SizeForTiltedBox(const engine::Camera& camera) const {
+    float size = m_fittedSize;
+    if (!m_boxTransform) return size;
+    const engine::Vector3 centre = camera.transform().position();
+    const float aspect = camera.aspect();
+    // The share of the view's height under the bottom bar's top edge; the same share at any size.
+    float barShare = 0;
+    if (auto& links = GetLinks(); links.UIBotAnchor && camera.pixelHeight() > 0)
+        if (auto anchor = links.UIBotAnchor())
+            barShare = std::clamp(anchor->y / static_cast<float>(camera.pixelHeight()), 0.0f, 0.45f);
+    const engine::Vector3 corners[] = {{m_boxBorder.x, m_boxBorder.y, 0},
+                                       {m_boxBorder.z, m_boxBorder.y, 0},
+                                       {m_boxBorder.x, m_boxBorder.w, 0},
+                                       {m_boxBorder.z, m_boxBorder.w, 0}};
+    for (const engine::Vector3& local : corners) {
+        const engine::Vector3 p = m_boxTransform->TransformPoint(local);
+        if (aspect > 0) size = std::max(size, std::fabs(p.x - centre.x) / aspect);
+        size = std::max(size, p.y - centre.y);
+        // The view's bottom edge is centre - size; the bar covers 2 * size * barShare above it.
+        size = std::max(size, (centre.y - p.y) / (1.0f - 2.0f * barShare));
+    }
+    return size;
+}
+
+void StageController_Camera::FollowTiltedBox(engine::Camera& camera) {
+    const float wanted = SizeForTiltedBox(camera);
+    if (wanted > camera.orthographicSize + kSizeTolerance) {
+        // Out at once, so no corner ever leaves the view while the finger turns the box.
+        camera.orthographicSize = wanted;
+        m_tiltZoomed = true;
+        FitBackground(camera);
+        return;
+    }
+    if (!m_tiltZoomed) return;  // only undo what the tilt did
+    const float k = std::clamp(engine::Time::unscaledDeltaTime() * kTiltZoomBackRate, 0.0f, 1.0f);
+    camera.orthographicSize += (wanted - camera.orthographicSize) * k;
+    if (camera.orthographicSize - wanted < kSizeTolerance) {
+        camera.orthographicSize = wanted;
+        m_tiltZoomed = false;
+    }
+    FitBackground(camera);
 }
 
 void StageController_Camera::SetEndCameraState(EndCameraState endCameraState) {
@@ -112,7 +177,11 @@ void StageController_Camera::FocusTarget(ObjectStep* target) {
 }
 
 void StageController_Camera::Update() {
-    if (m_endCameraState == EndCameraState::None) return;
+    if (m_endCameraState == EndCameraState::None) {
+        if (engine::Camera* camera = engine::Camera::main(); camera && m_boxTransform)
+            FollowTiltedBox(*camera);
+        return;
+    }
     engine::Camera* camera = engine::Camera::main();
     m_curTime += engine::Time::unscaledDeltaTime();
     if (!camera) return;
@@ -205,6 +274,19 @@ static const bool kRegistered =
                                              j[3].get<float>()};
                         } catch (const std::exception& e) {
                             ctx.Error(std::string("field 'm_border': ") + e.what());
+                        }
+                    })
+            .Field("m_boxTransform", &StageController_Camera::m_boxTransform)
+            .Field("m_backgroundTransform", &StageController_Camera::m_backgroundTransform)
+            .Custom("m_boxBorder",
+                    [](StageController_Camera& self, const nlohmann::json& j, engine::LoadContext& ctx) {
+                        if (!j.is_array() || j.size() != 4)
+                            return ctx.Error("field 'm_boxBorder' must be [x, y, z, w]");
+                        try {
+                            self.m_boxBorder = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                                                j[3].get<float>()};
+                        } catch (const std::exception& e) {
+                            ctx.Error(std::string("field 'm_boxBorder': ") + e.what());
                         }
                     })
             .Field("m_zoomValue", &StageController_Camera::m_zoomValue)

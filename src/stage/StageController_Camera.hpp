@@ -6,6 +6,9 @@
 // - The fit never makes the orthographic size smaller than 10 and always shows at least m_border's
 //   width and height; the container's bottom (m_botAnchor) is kept above the in-game screen's bottom
 //   bar.
+// - While the container is tilted (the Rotate item) the camera widens just enough to keep the whole
+//   container, lid included, in view and clear of the bottom bar; it widens at once and narrows back
+//   to the fitted size gently once the container turns upright. The camera never moves for it.
 // - The end camera runs on real time (unscaled), so it keeps moving while the game is slowed or
 //   stopped; only the resume after a rollback waits game time (0.1 s).
 // - FocusTarget freezes every fruit, stops input, opens the revive popup hidden (it is shown one
@@ -27,8 +30,8 @@
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 #include "engine/Template.hpp"
-#include "stage/StageController.hpp"
 #include "engine/Tween.hpp"
+#include "stage/StageController.hpp"
 
 class ObjectStep;
 namespace engine {
@@ -41,6 +44,9 @@ public:
     static constexpr int32_t kLastReviveScore = 9999;
     static constexpr float kFitSize = 10.0f;
     static constexpr float kResumeDelay = 0.1f;
+    // How fast the view narrows back after a tilt: the share of the remaining gap closed per second.
+    static constexpr float kTiltZoomBackRate = 6.0f;
+    static constexpr float kSizeTolerance = 0.001f;
 
     enum class EndCameraState : int32_t { None = -1, ZoomIn = 0, ZoomOut = 1, Rollback = 2 };
 
@@ -64,6 +70,13 @@ public:
     Border m_border;
     float m_zoomValue = 6;
     TweenCurve m_animationCurve = TweenCurve::EaseInOut();
+    // The container that the Rotate item tilts, and its outline in its own space (x = left,
+    // y = bottom, z = right, w = top), walls, floor and lid included; template settings.
+    engine::Ref<engine::Transform> m_boxTransform;
+    Border m_boxBorder;
+    // The kitchen picture behind the box: it grows with a widened view so the view never shows past
+    // its edges; template setting, optional.
+    engine::Ref<engine::Transform> m_backgroundTransform;
 
     // Run-time state.
     EndCameraState m_endCameraState = EndCameraState::None;
@@ -75,6 +88,11 @@ public:
     engine::Ref<ObjectStep> m_followTarget;
 
     EndCameraState GetEndCameraState() const { return m_endCameraState; }
+    // The orthographic size the fit chose when the stage was made.
+    float FittedSize() const { return m_fittedSize; }
+    // The orthographic size that shows the whole container as it is turned now, never below the
+    // fitted size.
+    float SizeForTiltedBox(const engine::Camera& camera) const;
 
     void Initialize(const Parameters& parameters = {}) override;
     void Clear(const Parameters& parameters = {}) override;
@@ -86,6 +104,8 @@ public:
 
 private:
     void FitCamera();
+    void FollowTiltedBox(engine::Camera& camera);
+    void FitBackground(const engine::Camera& camera);
     void UpdateZoomIn(engine::Camera& camera);
     void UpdateBack(engine::Camera& camera, float k);
     void UpdateRollback(engine::Camera& camera);
@@ -93,6 +113,10 @@ private:
     engine::Routine ResumeAfter(float seconds);
 
     bool m_reviveOpen = false;
+    float m_fittedSize = kFitSize;
+    bool m_tiltZoomed = false;
+    engine::Vector3 m_backgroundPosition{};
+    engine::Vector3 m_backgroundScale{1, 1, 1};
     engine::RoutineHandle m_resumeRoutine;
 };
 

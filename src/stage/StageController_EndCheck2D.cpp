@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/physics2d/Collider2D.hpp"
 #include "engine/Template.hpp"
+#include "engine/physics2d/Collider2D.hpp"
+#include "engine/physics3d/Collider.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Camera.hpp"
@@ -34,11 +35,29 @@ void ActiveEndChecks(bool check) {
     if (auto* check3D = StageController_EndCheck3D::Instance()) check3D->ActiveEndCheck(check);
 }
 
-ObjectStep* FindLandedFruit(std::vector<engine::Ref<ObjectStep>>& enterList) {
+bool OverlapsZone(const ObjectStep& fruit, const engine::Bounds& zone) {
+    engine::Bounds body;
+    if (fruit.m_curCollider3D && fruit.m_curCollider3D->enabled())
+        body = fruit.m_curCollider3D->bounds();
+    else if (fruit.m_curCollider2D && fruit.m_curCollider2D->enabled())
+        body = fruit.m_curCollider2D->bounds();
+    else
+        return false;
+    // Circle against box: the nearest point of the box to the centre lies within the radius.
+    const float radius = body.extents.x;
+    const engine::Vector3 lo = zone.min(), hi = zone.max();
+    const float dx = body.center.x - std::clamp(body.center.x, lo.x, hi.x);
+    const float dy = body.center.y - std::clamp(body.center.y, lo.y, hi.y);
+    return dx * dx + dy * dy < radius * radius;
+}
+
+ObjectStep* FindLandedFruit(std::vector<engine::Ref<ObjectStep>>& enterList, const engine::Bounds* zone) {
     // A merge or a burst may destroy a listed fruit before its exit report arrives.
     std::erase_if(enterList, [](const engine::Ref<ObjectStep>& entry) { return !entry; });
     for (auto& entry : enterList)
-        if (entry->IsDrop && entry->gameObject().activeInHierarchy()) return entry.Get();
+        if (entry->IsDrop && entry->gameObject().activeInHierarchy() &&
+            (!zone || OverlapsZone(*entry, *zone)))
+            return entry.Get();
     return nullptr;
 }
 
@@ -73,7 +92,9 @@ void StageController_EndCheck2D::GameEnd() {
 
 void StageController_EndCheck2D::Update() {
     if (!m_enableCheck) return;
-    if (ObjectStep* fruit = FindLandedFruit(m_enterList)) ReportEndFruit(*fruit);
+    const auto* volume = GetComponent<engine::BoxCollider2D>();
+    const engine::Bounds zone = volume ? volume->bounds() : engine::Bounds{};
+    if (ObjectStep* fruit = FindLandedFruit(m_enterList, volume ? &zone : nullptr)) ReportEndFruit(*fruit);
 }
 
 void StageController_EndCheck2D::OnTriggerEnter2D(engine::Collider2D& other) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/physics3d/Collider.hpp"
 #include "engine/Template.hpp"
+#include "engine/physics3d/Collider.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_EndCheck2D.hpp"
 
@@ -36,7 +36,9 @@ void StageController_EndCheck3D::GameEnd() {
 
 void StageController_EndCheck3D::Update() {
     if (!m_enableCheck) return;
-    if (ObjectStep* fruit = FindLandedFruit(m_enterList)) ReportEndFruit(*fruit);
+    const auto* volume = GetComponent<engine::BoxCollider>();
+    const engine::Bounds zone = volume ? volume->bounds() : engine::Bounds{};
+    if (ObjectStep* fruit = FindLandedFruit(m_enterList, volume ? &zone : nullptr)) ReportEndFruit(*fruit);
 }
 
 void StageController_EndCheck3D::OnTriggerEnter(engine::Collider& other) {

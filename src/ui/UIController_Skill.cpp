@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/Analytics.hpp"
+#include "app/base/FindManager.hpp"
 #include "app/base/VariableManager.hpp"
 #include "content/LocalizeManager.hpp"
 #include "engine/ui/Button.hpp"
@@ -15,7 +16,6 @@
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_EndCheck2D.hpp"
 #include "stage/StageController_Input.hpp"
-#include "app/base/FindManager.hpp"
 #include "ui/AdvertLinks.hpp"
 #include "ui/UIPopup_SkillSelectBlock.hpp"
 
@@ -229,10 +229,12 @@ void UIController_Skill::SetShakeItemGuideText(float time, bool play) {
                 WithArgument(Localized("Tutorial_RotateItem"), fmt::format("{:.2f}", time)));
         return;
     }
-    const float left = std::max(time, 0.0f);
-    const float whole = std::floor(left);
-    const int seconds = static_cast<int>(whole);
-    const int hundredths = static_cast<int>(std::floor((left - whole) * 100.0f));
+    // Whole hundredths first, then split: taking the fraction of a float loses one (6.20 read 6.19).
+    // The small bias only absorbs that rounding; 2.999 still reads 2.99.
+    const double left = std::max(static_cast<double>(time), 0.0);
+    const int total = static_cast<int>(std::floor(left * 100.0 + 1e-3));
+    const int seconds = total / 100;
+    const int hundredths = total % 100;
     const engine::Color colour = time > kDangerTime ? m_timeLeftNormalColor : m_timeLeftDangerColor;
     if (auto& text = m_shakeItemText_timeLeft_Sec01) {
         text->SetText(fmt::format("{:02}", seconds));
@@ -242,7 +244,11 @@ void UIController_Skill::SetShakeItemGuideText(float time, bool play) {
         text->SetText(fmt::format("{:02}", hundredths));
         text->SetColor(colour);
     }
-    if (auto& text = m_shakeItemText_timeLeft_Colon) text->SetColor(colour);
+    // Seconds and hundredths, so a decimal point: a colon reads as minutes.
+    if (auto& text = m_shakeItemText_timeLeft_Colon) {
+        text->SetText(kTimeLeftSeparator);
+        text->SetColor(colour);
+    }
 }
 
 engine::Vector3 UIController_Skill::GetSkillButtonPosition(ItemType itemType) const {

@@ -12,7 +12,8 @@
 // - An effect that cannot start (its stage controller or the fruit picker is missing) hands a spent
 //   item back and leaves drops as they were, so the game never stalls on a missing part.
 // - Counts show the owned number, or "+" at 0 or less. The Rotate countdown shows whole seconds and
-//   hundredths, two digits each, in the normal colour above 3 s and the danger colour at 3 s or less.
+//   hundredths, two digits each with a decimal point between ("06.20", never a colon, which reads as
+//   minutes), in the normal colour above 3 s and the danger colour at 3 s or less.
 //
 // The stage input's links (ActiveItemGuide, SetShakeHandObject, SetShakeItemGuideText) reach the item
 // bar published by Initialize, which binds each item button to UseItem(its ItemType).
@@ -35,6 +36,7 @@ class UIController_Skill : public UIController<UIController_Skill> {
 public:
     static constexpr int kItemCount = 3;  // Rotate, Burst, Change
     static constexpr float kDangerTime = 3.0f;
+    static constexpr const char* kTimeLeftSeparator = ".";
 
     // Template settings.
     engine::Ref<engine::GameObject> m_itemTutorial;

@@ -117,8 +117,8 @@ void UIHome::SetRaceTimeText(const std::string& timeText) {
 }
 
 void UIHome::OnClick_GameStart() {
-    if (auto* users = FindManager<UserDataManager>()) users->ClearStageData();
-    if (auto* game = FindManager<GameManager>()) game->LoadStage();
+    // The saved game goes only when the new game starts; without a heart it stays for Continue.
+    if (auto* game = FindManager<GameManager>()) game->LoadStage(true);
     LogDesignEvent("GameStartType:New");
 }
 

@@ -64,6 +64,46 @@ TEST_F(PlatformPaths, OverridesWinOverEverything) {
     EXPECT_EQ(paths.assets, "/from/env");
 }
 
+// Runs the test from another working directory and goes back afterwards.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::filesystem::path& dir)
+        : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~ScopedWorkingDirectory() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
+TEST_F(PlatformPaths, ARelativeAssetFolderIsResolvedOnceAgainstTheWorkingDirectory) {
+    TempDir cwd;
+    ScopedWorkingDirectory in(cwd.Path());
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        std::string fromCommandLine, fromEnvironment, expected;
+    };
+    const Case cases[] = {
+        {"assets", "", here + "/assets"},
+        {"./game/../assets/", "", here + "/assets"},
+        {"", "data/assets", here + "/data/assets"},
+        {"/opt/vdd/assets", "", "/opt/vdd/assets"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env{{"VDD_ASSET_DIR", c.fromEnvironment.empty()
+                                            ? std::nullopt
+                                            : std::optional<std::string>(c.fromEnvironment)}};
+        PathOverrides overrides;
+        overrides.assets = c.fromCommandLine;
+        const AppPaths paths = ResolveAppPaths(overrides);
+        EXPECT_EQ(paths.assets, c.expected) << c.fromCommandLine << c.fromEnvironment;
+        // Resolving what came out again changes nothing: no folder is put in front twice.
+        overrides.assets = paths.assets;
+        EXPECT_EQ(ResolveAppPaths(overrides).assets, c.expected);
+    }
+}
+
 TEST_F(PlatformPaths, AssetsFallBackToTheSourceTreeWhenNothingIsBesideTheProgram) {
     std::string beside = detail::AssetDirBesideExecutable(
         std::filesystem::read_symlink("/proc/self/exe").parent_path().string());

@@ -97,6 +97,12 @@ AppPaths ResolveAppPaths(const PathOverrides& overrides) {
     if (paths.assets.empty()) paths.assets = Env("VDD_ASSET_DIR");
     if (paths.assets.empty()) paths.assets = detail::AssetDirBesideExecutable(ExecutableDir());
     if (paths.assets.empty()) paths.assets = buildinfo::kSourceAssetDir;
+    // Resolved here, once, against the folder the game was started from: every later reader gets a
+    // full path and cannot put the relative folder in front a second time.
+    std::error_code ec;
+    if (fs::path absolute = fs::absolute(paths.assets, ec); !ec)
+        paths.assets = absolute.lexically_normal().string();
+    while (paths.assets.size() > 1 && paths.assets.back() == '/') paths.assets.pop_back();
     return paths;
 }
 

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "ItemsKit.hpp"
+#include "engine/physics2d/Collider2D.hpp"
+#include "engine/physics2d/Rigidbody2D.hpp"
+#include "engine/physics3d/Collider.hpp"
+#include "engine/physics3d/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "stage/StageController_Score.hpp"
 
 namespace {
@@ -57,6 +62,77 @@ TEST_P(EndCheck, OnlyALandedFruitInTheZoneEndsTheGame) {
         if (c.dy > 0) {
             EXPECT_TRUE(f->IsDrop) << "it landed below";
         }
+    }
+}
+
+// The drawn half height of a sprite renderer, in world units.
+float DrawnHalfHeight(const Transform& t) {
+    auto* r = t.gameObject().GetComponent<SpriteRenderer>();
+    return r && r->sprite ? r->sprite->size().y * t.lossyScale().y * 0.5f : 0;
+}
+
+TEST_P(EndCheck, TheDrawnLineTheRedBandAndTheTriggerAreOnePlace) {
+    StartReady();
+    Transform* zone = stage->gameObject().transform().Find("Box/DangerZone");
+    ASSERT_TRUE(zone);
+    const Transform* line = zone->Find("Line");
+    const Transform* band = zone->Find("Zone");
+    ASSERT_TRUE(line && band);
+    const float lineY = line->position().y;
+    const Bounds trigger = GetParam() == Dim::D3 ? zone->gameObject().GetComponent<BoxCollider>()->bounds()
+                                                 : zone->gameObject().GetComponent<BoxCollider2D>()->bounds();
+    EXPECT_NEAR(trigger.min().y, lineY, 0.01f) << "the trigger starts at the dashes";
+    EXPECT_NEAR(band->position().y - DrawnHalfHeight(*band), lineY, 0.01f) << "the red band sits on the line";
+
+    // Every fruit's collider is the size of its drawn body.
+    for (int i = 0; i <= static_cast<int>(StepType::Step_1024); ++i) {
+        const auto size = static_cast<StepType>(i);
+        SCOPED_TRACE(EnumName(size));
+        ObjectStep* f = Fruit(size, {0, -20.0f - 5 * i, 0}, GetParam());
+        ASSERT_TRUE(f);
+        const float collider = GetParam() == Dim::D3 ? f->GetComponent<SphereCollider>()->radius
+                                                     : f->GetComponent<CircleCollider2D>()->radius;
+        EXPECT_NEAR(collider, DrawnHalfHeight(*f->transform().Find("Visual/Body")), 0.005f);
+        EXPECT_NEAR(f->Width() * 0.5f, collider, 0.005f);
+        Destroy(&f->gameObject());
+    }
+}
+
+// A fruit dropped from the hand lands on a held fruit so that it rests with its drawn top a little
+// under the line, or a little over it. Only the second ends the game, however fast it came down.
+TEST_P(EndCheck, AFruitLandingJustUnderTheLineDoesNotEndTheGame) {
+    struct Case {
+        float gap;  // from the resting fruit's drawn top up to the line
+        bool ends;
+    };
+    const Case cases[] = {{0.1f, false}, {0.05f, false}, {0.3f, false}, {-0.1f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        gameEnds = 0;
+        if (stage) {
+            stage->Clear();
+            stage = nullptr;
+            Tick(kFrame);
+        }
+        users->ClearStageData();
+        StartReady();
+        const float lineY = stage->gameObject().transform().Find("Box/DangerZone/Line")->position().y;
+        const float rHeld = 0.512f, rShelf = 1.12f;  // Step_0004 and Step_0128
+        ObjectStep* shelf =
+            Fruit(StepType::Step_0128, {0, lineY - c.gap - 2 * rHeld - rShelf, 0}, GetParam());
+        ASSERT_TRUE(shelf);
+        if (shelf->m_curRigidbody3D) shelf->m_curRigidbody3D->isKinematic = true;
+        if (shelf->m_curRIgidbody2D) shelf->m_curRIgidbody2D->bodyType = RigidbodyType2D::Kinematic;
+        shelf->IsDrop = true;
+        Tick(0.2);
+        ASSERT_EQ(gameEnds, 0);
+        ObjectStep* f = Fruit(StepType::Step_0004, Drop()->m_handTransform->position(), GetParam());
+        ASSERT_TRUE(f);
+        Tick(3);
+        EXPECT_TRUE(f->IsDrop);
+        EXPECT_NEAR(f->transform().position().y + rHeld, lineY - c.gap, 0.03f)
+            << "it rests on the held fruit";
+        EXPECT_EQ(gameEnds, c.ends ? 1 : 0);
     }
 }
 

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "ItemsKit.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace {
 
@@ -95,6 +100,97 @@ TEST_F(InputItems, RotateTiltsInTwoDimensionsFromTheFirstTouchAndComesBackUprigh
     EXPECT_TRUE(ChecksOff());
     Tick(0.2);
     EXPECT_TRUE(ChecksOn());
+}
+
+// Every drawn corner of the container's sprites and every fruit's outline, in viewport space.
+std::vector<Vector3> DrawnOutlineInViewport(Transform& box, const std::vector<ObjectStep*>& fruits) {
+    std::vector<Vector3> out;
+    const Camera& camera = *Camera::main();
+    std::function<void(Transform&)> visit = [&](Transform& t) {
+        if (auto* r = t.gameObject().GetComponent<SpriteRenderer>();
+            r && r->sprite && t.gameObject().activeInHierarchy()) {
+            const Vector2 half = r->sprite->size() * 0.5f;
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f})
+                    out.push_back(
+                        camera.WorldToViewportPoint(t.TransformPoint({sx * half.x, sy * half.y, 0})));
+        }
+        for (int i = 0; i < t.childCount(); ++i) visit(*t.GetChild(i));
+    };
+    visit(box);
+    for (ObjectStep* f : fruits) {
+        const Vector3 c = f->transform().position();
+        const float r = f->Width() * 0.5f;
+        for (Vector3 d : {Vector3{r, 0, 0}, Vector3{-r, 0, 0}, Vector3{0, r, 0}, Vector3{0, -r, 0}})
+            out.push_back(camera.WorldToViewportPoint(c + d));
+    }
+    return out;
+}
+
+TEST_F(InputItems, RotateKeepsTheWholeBoxInViewAndClearOfTheItemBar) {
+    // The item bar covers the bottom 232 of 1920 reference pixels, as the in-game screen has it.
+    constexpr float kBarShare = 232.0f / 1920.0f;
+    StageController_Camera::GetLinks().UIBotAnchor = [] {
+        const Camera* c = Camera::main();
+        return std::optional<Vector3>(Vector3{c->pixelWidth() * 0.5f, c->pixelHeight() * kBarShare, 0});
+    };
+    StartReady();
+    Camera& camera = *Camera::main();
+    const float fitted = camera.orthographicSize;
+    // Different sizes, so none merges away.
+    const StepType sizes[] = {StepType::Step_0001, StepType::Step_0004, StepType::Step_0016,
+                              StepType::Step_0064};
+    for (int i = 0; i < 4; ++i) Fruit(sizes[i], {-3.0f + 2.0f * i, -4, 0}, Dim::D3);
+    Tick(1.5);
+    Transform& box = *Input()->m_boxTransform;
+    EXPECT_EQ(camera.orthographicSize, fitted) << "upright, nothing changes";
+    const Vector3 pictureScale = stage->gameObject().transform().Find("Background")->localScale;
+    // The kitchen picture's corners in viewport space.
+    auto PictureInView = [&] {
+        Transform& picture = *stage->gameObject().transform().Find("Background");
+        const Vector2 half = picture.gameObject().GetComponent<SpriteRenderer>()->sprite->size() * 0.5f;
+        return std::pair{camera.WorldToViewportPoint(picture.TransformPoint({-half.x, -half.y, 0})),
+                         camera.WorldToViewportPoint(picture.TransformPoint({half.x, half.y, 0}))};
+    };
+    const auto [uprightLo, uprightHi] = PictureInView();
+    ASSERT_LT(uprightLo.x, 0.01f);
+    ASSERT_GT(uprightHi.y, 0.99f);
+
+    Input()->UseRotateItem(true);
+    Vector2 pos = ScreenOf({0, 0, 0});
+    Finger(TouchPhase::Began, pos);
+    // Degrees of tilt reached by each drag (0.1 degree per pixel).
+    for (float degrees : {15.0f, 45.0f, 90.0f, 20.0f, -60.0f, -135.0f}) {
+        SCOPED_TRACE(degrees);
+        const float step = (degrees - SignedZ(box)) / kSensitivity / 10;
+        for (int i = 0; i < 10; ++i) {
+            pos.x += step;
+            Finger(TouchPhase::Moved, pos);
+            for (const Vector3& v : DrawnOutlineInViewport(box, Drop()->DropList())) {
+                ASSERT_GE(v.x, -1e-3f);
+                ASSERT_LE(v.x, 1 + 1e-3f);
+                ASSERT_LE(v.y, 1 + 1e-3f);
+                ASSERT_GE(v.y, kBarShare - 1e-3f) << "under the item bar";
+            }
+        }
+        EXPECT_NEAR(SignedZ(box), degrees, 0.5f);
+        // The kitchen picture fills the widened view as it fills the upright one.
+        const auto [lo, hi] = PictureInView();
+        EXPECT_LE(lo.x, uprightLo.x + 1e-3f);
+        EXPECT_LE(lo.y, uprightLo.y + 1e-3f);
+        EXPECT_GE(hi.x, uprightHi.x - 1e-3f);
+        EXPECT_GE(hi.y, uprightHi.y - 1e-3f);
+    }
+    EXPECT_GT(camera.orthographicSize, fitted);
+    Finger(TouchPhase::Ended, pos);
+
+    // Upright again: back to the fitted view, the camera never moved.
+    const Vector3 cameraPos = camera.transform().position();
+    ASSERT_GE(RunUntil([&] { return !Input()->m_useRotate; }), 0);
+    Tick(1.5);
+    EXPECT_EQ(camera.orthographicSize, fitted);
+    EXPECT_EQ(camera.transform().position(), cameraPos);
+    EXPECT_EQ(stage->gameObject().transform().Find("Background")->localScale, pictureScale);
 }
 
 // Turning back upright strikes the fruits under the lid hard (the fast one here too); as the lid goes,

@@ -255,11 +255,10 @@ TEST_F(HudTest, RotateShowsItsGuideThenTheCountdown) {
         const char* seconds;
         const char* hundredths;
         bool danger;
-    } cases[] = {{6.5f, "06", "50", false},
-                 {3.456f, "03", "45", false},
-                 {3.0f, "03", "00", true},
-                 {2.999f, "02", "99", true},
-                 {0.0f, "00", "00", true}};
+    } cases[] = {
+        {6.5f, "06", "50", false},  {6.2f, "06", "20", false},  // the fraction of 6.2f alone is 0.1999998
+        {1.1f, "01", "10", true},   {3.456f, "03", "45", false}, {3.0f, "03", "00", true},
+        {2.999f, "02", "99", true}, {0.0f, "00", "00", true}};
     auto* s = skill();
     for (const auto& c : cases) {
         StageController_Input::Links::Get().SetShakeItemGuideText(c.time, true);
@@ -267,6 +266,7 @@ TEST_F(HudTest, RotateShowsItsGuideThenTheCountdown) {
         EXPECT_FALSE(Shown(s->m_shakeItemNormalText)) << c.time;
         EXPECT_EQ(s->m_shakeItemText_timeLeft_Sec01->text(), c.seconds) << c.time;
         EXPECT_EQ(s->m_shakeItemText_timeLeft_Sec02->text(), c.hundredths) << c.time;
+        EXPECT_EQ(s->m_shakeItemText_timeLeft_Colon->text(), ".") << "seconds, not minutes";
         const Color want = c.danger ? s->m_timeLeftDangerColor : s->m_timeLeftNormalColor;
         for (auto* text : {s->m_shakeItemText_timeLeft_Sec01.Get(), s->m_shakeItemText_timeLeft_Sec02.Get(),
                            s->m_shakeItemText_timeLeft_Colon.Get()})

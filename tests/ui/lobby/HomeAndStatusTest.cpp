@@ -4,6 +4,8 @@
 #include "LobbyFixture.hpp"
 #include "app/base/VariableManager.hpp"
 #include "player/UserScheduleManager.hpp"
+#include "stage/StageController_Drop.hpp"
+#include "stage/StageController_Score.hpp"
 
 namespace lobbytest {
 namespace {
@@ -60,6 +62,36 @@ TEST_F(LobbyFixture, PlayDiscardsTheSavedGameAndContinueResumesIt) {
     EXPECT_EQ(gm()->GameStep, GameStep::InGame);
     EXPECT_TRUE(logs.Contains("design event GameStartType:New"));
     EXPECT_FALSE(users()->IsStageSaveData()) << "the old game was discarded before the new one began";
+}
+
+TEST_F(LobbyFixture, PlayWithoutAHeartKeepsTheSavedGameForContinue) {
+    StartToLobby();
+    ObjectSaveData fruit;
+    fruit.StepType = StepType::Step_0004;
+    fruit.PositionY = -4;
+    users()->SaveStageData(47, 0, true, {fruit}, StepType::Step_0001, StepType::Step_0002, true);
+    users()->SetHeart(0);
+    gm()->Home();
+    Frames(2);
+    ASSERT_TRUE(Shown(home()->m_gameStartButton.Get()));
+    Tap(CentreOf(*home()->m_gameStartButton));
+    EXPECT_EQ(gm()->GameStep, GameStep::Main) << "no heart, no game";
+    EXPECT_EQ(popups, (std::vector<std::string>{"UIPopup_HeartRefill"}));
+    EXPECT_TRUE(users()->IsStageSaveData()) << "nothing started, so nothing was discarded";
+
+    // With a heart again, Continue picks up the game where it was.
+    users()->SetHeart(1);
+    gm()->Home();
+    Frames(2);
+    ASSERT_TRUE(Shown(home()->m_continueButton.Get()));
+    Tap(CentreOf(*home()->m_continueButton));
+    ASSERT_EQ(gm()->GameStep, GameStep::InGame);
+    Frames(2);
+    ASSERT_TRUE(StageController_Score::Instance());
+    EXPECT_EQ(StageController_Score::Instance()->GetScore(), 47);
+    ASSERT_TRUE(StageController_Drop::Instance());
+    EXPECT_EQ(StageController_Drop::Instance()->DropList().size(), 1u);
+    EXPECT_EQ(users()->GetHeart(), 0);
 }
 
 TEST_F(LobbyFixture, AttendanceAndRaceOpenTheirPopupsByName) {
