@@ -99,7 +99,7 @@ float StageController_Camera::SizeForTiltedBox(const engine::Camera& camera) con
     const float aspect = camera.aspect();
     // The share of the view's height under the bottom bar's top edge; the same share at any size.
     float barShare = 0;
-    if (auto& links = GetLinks(); links.UIBotAnchor && camera.pixelHeight() > 0)
+    if (auto& links = Links::Get(); links.UIBotAnchor && camera.pixelHeight() > 0)
         if (auto anchor = links.UIBotAnchor())
             barShare = std::clamp(anchor->y / static_cast<float>(camera.pixelHeight()), 0.0f, 0.45f);
     const engine::Vector3 corners[] = {{m_boxBorder.x, m_boxBorder.y, 0},

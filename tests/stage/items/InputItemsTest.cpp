@@ -130,7 +130,7 @@ std::vector<Vector3> DrawnOutlineInViewport(Transform& box, const std::vector<Ob
 TEST_F(InputItems, RotateKeepsTheWholeBoxInViewAndClearOfTheItemBar) {
     // The item bar covers the bottom 232 of 1920 reference pixels, as the in-game screen has it.
     constexpr float kBarShare = 232.0f / 1920.0f;
-    StageController_Camera::GetLinks().UIBotAnchor = [] {
+    StageController_Camera::Links::Get().UIBotAnchor = [] {
         const Camera* c = Camera::main();
         return std::optional<Vector3>(Vector3{c->pixelWidth() * 0.5f, c->pixelHeight() * kBarShare, 0});
     };
