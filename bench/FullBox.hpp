@@ -22,11 +22,14 @@ inline float PileTop() {
     if (!drop || !input || !input->m_boxTransform) return top;
     for (ObjectStep* f : drop->DropList())
         if (f->IsDrop)
-            top = std::max(top, input->m_boxTransform->InverseTransformPoint(f->transform().position()).y + f->Width() / 2);
+            top = std::max(top, input->m_boxTransform->InverseTransformPoint(f->transform().position()).y +
+                                    f->Width() / 2);
     return top;
 }
 
-inline bool BoxIsFull() { return PileTop() >= kFullTop; }
+inline bool BoxIsFull() {
+    return PileTop() >= kFullTop;
+}
 
 // Plays bot games until one is in play with a full box, a frame of `frame` seconds at a time. A game
 // that is over is replaced by a new one from `make` (a unique_ptr to a game with Start(), rt and bot)

@@ -13,8 +13,8 @@
 
 #include "../tests/support/TestServices.hpp"
 #include "FullBox.hpp"
-#include "dev/AutoPlay.hpp"
 #include "app/GameManager.hpp"
+#include "dev/AutoPlay.hpp"
 #include "engine/Template.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_Drop.hpp"
@@ -70,9 +70,11 @@ void BM_AutoplayGame(benchmark::State& state) {
         game.reset();
         state.ResumeTiming();
     }
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AutoplayGame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -84,14 +86,16 @@ void BM_FullBoxFrame(benchmark::State& state) {
     uint32_t seed = 1;
     double fruits = 0;
     for (auto _ : state) {
-        if (!bench::PlayUntilFullBox(game, bot, seed, kFrame, [] { return std::make_unique<Game>(); }, [](Game&) {})) {
+        if (!bench::PlayUntilFullBox(
+                game, bot, seed, kFrame, [] { return std::make_unique<Game>(); }, [](Game&) {})) {
             state.SkipWithError("start-up did not finish");
             return;
         }
         const auto t0 = std::chrono::steady_clock::now();
         game->rt->Tick(kFrame);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (auto* drop = StageController_Drop::Instance()) fruits += static_cast<double>(drop->DropList().size());
+        if (auto* drop = StageController_Drop::Instance())
+            fruits += static_cast<double>(drop->DropList().size());
     }
     state.counters["fruits"] = benchmark::Counter(fruits, benchmark::Counter::kAvgIterations);
     game.reset();

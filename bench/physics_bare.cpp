@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Runtime.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 #include "engine/physics3d/Physics.hpp"
 #include "engine/physics3d/World3D.hpp"
-#include "engine/Runtime.hpp"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/Runtime.hpp"
 
 namespace {
 

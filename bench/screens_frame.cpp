@@ -16,11 +16,11 @@
 
 #include "../tests/support/TestServices.hpp"
 #include "FullBox.hpp"
-#include "dev/AutoPlay.hpp"
 #include "app/GameManager.hpp"
+#include "dev/AutoPlay.hpp"
+#include "engine/Template.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/Template.hpp"
 #include "engine/ui/UIRender.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_Drop.hpp"
@@ -83,11 +83,15 @@ struct DrawnGame {
     }
 };
 
-int Width(const benchmark::State& state) { return state.range(0) == 1 ? 1080 : 540; }
+int Width(const benchmark::State& state) {
+    return state.range(0) == 1 ? 1080 : 540;
+}
 // The second argument 0 leaves the drawing out: what the game itself costs beside the renderer's
 // pixel work (the software renderer is the slowest case; a desktop's accelerated one draws the same
 // frame on the graphics card).
-bool Drawn(const benchmark::State& state) { return state.range(1) != 0; }
+bool Drawn(const benchmark::State& state) {
+    return state.range(1) != 0;
+}
 
 void BM_LobbyScrollFrame(benchmark::State& state) {
     DrawnGame game(Width(state), Width(state) * 16 / 9);
@@ -131,7 +135,8 @@ void BM_InGameFullBoxFrame(benchmark::State& state) {
         for (;;) {
             // Fast-forward undrawn; then, when frames are drawn, one drawn frame first, so art the
             // fast-forward skipped is rasterised before the timed frame.
-            if (!bench::PlayUntilFullBox(game, bot, seed, kFrame, make, [](DrawnGame& g) { g.draw = false; })) {
+            if (!bench::PlayUntilFullBox(game, bot, seed, kFrame, make,
+                                         [](DrawnGame& g) { g.draw = false; })) {
                 state.SkipWithError("start-up did not finish");
                 return;
             }
@@ -142,12 +147,17 @@ void BM_InGameFullBoxFrame(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         game->rt->Tick(kFrame);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (auto* drop = StageController_Drop::Instance()) fruits += static_cast<double>(drop->DropList().size());
+        if (auto* drop = StageController_Drop::Instance())
+            fruits += static_cast<double>(drop->DropList().size());
     }
     state.counters["fruits"] = benchmark::Counter(fruits, benchmark::Counter::kAvgIterations);
     game.reset();
 }
-BENCHMARK(BM_InGameFullBoxFrame)->ArgsProduct({{0, 1}, {1, 0}})->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InGameFullBoxFrame)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

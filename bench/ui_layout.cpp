@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderBackend.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/render/RenderBackend.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"

@@ -1,6 +1,6 @@
 // Vexa Dorrin Dorrin: set-up, the frame loop, teardown.
-#include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdlib>
@@ -8,20 +8,20 @@
 #include <optional>
 
 #include "BuildInfo.hpp"
-#include "dev/AutoPlay.hpp"
 #include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
+#include "dev/AutoPlay.hpp"
+#include "dev/Sandbox.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Template.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/UIRender.hpp"
-#include "engine/Runtime.hpp"
-#include "engine/Template.hpp"
 #include "platform/Log.hpp"
 #include "platform/Region.hpp"
 #include "platform/Services.hpp"
 #include "platform/desktop/SdlDriver.hpp"
-#include "dev/Sandbox.hpp"
 
 namespace {
 
@@ -38,8 +38,8 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
     int64_t merges = 0, drops = 0, outside = 0, unfinished = 0;
     for (size_t i = 0; i < games.size(); ++i) {
         const auto& g = games[i];
-        std::printf("game %zu: score %d, merges %lld, drops %d, items %d, game time %.1f s (%lld frames)%s\n", i + 1,
-                    g.score, static_cast<long long>(g.merges), g.drops, g.itemsUsed, g.gameSeconds,
+        std::printf("game %zu: score %d, merges %lld, drops %d, items %d, game time %.1f s (%lld frames)%s\n",
+                    i + 1, g.score, static_cast<long long>(g.merges), g.drops, g.itemsUsed, g.gameSeconds,
                     static_cast<long long>(g.frames), g.endedByCheck ? "" : ", NOT ended by the end check");
         score += g.score;
         seconds += g.gameSeconds;
@@ -51,12 +51,15 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
     }
     if (games.empty()) return;
     const double n = static_cast<double>(games.size());
-    std::printf("autoplay: %zu game%s in %.2f s of wall time (%.2f games/s, %.0f simulated frames/s): mean score %.1f, "
-                "mean game time %.1f s, %lld merges, %lld drops, %lld fruits outside the container, %lld not ended by "
-                "the end check\n",
-                games.size(), games.size() == 1 ? "" : "s", wallSeconds, n / wallSeconds, frames / wallSeconds, score / n, seconds / n,
-                static_cast<long long>(merges), static_cast<long long>(drops), static_cast<long long>(outside),
-                static_cast<long long>(unfinished));
+    std::printf(
+        "autoplay: %zu game%s in %.2f s of wall time (%.2f games/s, %.0f simulated frames/s): mean score "
+        "%.1f, "
+        "mean game time %.1f s, %lld merges, %lld drops, %lld fruits outside the container, %lld not ended "
+        "by "
+        "the end check\n",
+        games.size(), games.size() == 1 ? "" : "s", wallSeconds, n / wallSeconds, frames / wallSeconds,
+        score / n, seconds / n, static_cast<long long>(merges), static_cast<long long>(drops),
+        static_cast<long long>(outside), static_cast<long long>(unfinished));
 }
 
 }  // namespace
@@ -78,23 +81,30 @@ int main(int argc, char** argv) {
     int autoplayGames = -1;
     uint32_t autoplaySeed = 1;
     cli.add_flag("--headless", headless, "Run without a window (frames are stepped as fast as possible)");
-    cli.add_flag("--sandbox", sandbox, "Play the merge stage alone: click drops, Space 3D/2D, Left/Right tilt");
-    cli.add_option("--frames", frames, "Stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--sandbox", sandbox,
+                 "Play the merge stage alone: click drops, Space 3D/2D, Left/Right tilt");
+    cli.add_option("--frames", frames, "Stop after this many frames (0: run until quit)")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", overrides.data, "Folder for saved games and player data");
     cli.add_option("--state-dir", overrides.state, "Folder for logs and window geometry");
     cli.add_option("--config-dir", overrides.config, "Folder for settings files");
     cli.add_option("--cache-dir", overrides.cache, "Folder for rasterised art");
     cli.add_option("--asset-dir", overrides.assets, "Folder of the game's assets");
     cli.add_option("--log-level", logLevel, "trace, debug, info, warn, error, critical or off");
-    cli.add_option("--screenshot", screenshotPath, "Save a PNG of the game view after --screenshot-frame frames");
-    cli.add_option("--screenshot-frame", screenshotFrame, "Frame after which --screenshot is taken (default 120)")
+    cli.add_option("--screenshot", screenshotPath,
+                   "Save a PNG of the game view after --screenshot-frame frames");
+    cli.add_option("--screenshot-frame", screenshotFrame,
+                   "Frame after which --screenshot is taken (default 120)")
         ->check(CLI::PositiveNumber);
-    cli.add_flag("--autoplay", autoplay,
-                 "A bot plays (headless: one game as fast as possible, then prints its score); its games use a "
-                 "store of their own unless --data-dir is given");
-    cli.add_option("--games", autoplayGames, "Games the bot plays (headless default 1; windowed default: no end)")
+    cli.add_flag(
+        "--autoplay", autoplay,
+        "A bot plays (headless: one game as fast as possible, then prints its score); its games use a "
+        "store of their own unless --data-dir is given");
+    cli.add_option("--games", autoplayGames,
+                   "Games the bot plays (headless default 1; windowed default: no end)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--items", autoplayItems, "The bot also uses the Rotate, Burst and Change items now and then");
+    cli.add_flag("--items", autoplayItems,
+                 "The bot also uses the Rotate, Burst and Change items now and then");
     cli.add_option("--seed", autoplaySeed, "The bot's random seed (default 1)");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
@@ -110,7 +120,8 @@ int main(int argc, char** argv) {
     platform::AppPaths paths = platform::ResolveAppPaths(overrides);
     const bool stateOk = platform::EnsureWritableDirectory(paths.state);
     platform::InitLogging(logLevel, stateOk ? paths.state : "");
-    spdlog::info("{} {} starting{}", buildinfo::kProductName, buildinfo::kVersion, headless ? " (headless)" : "");
+    spdlog::info("{} {} starting{}", buildinfo::kProductName, buildinfo::kVersion,
+                 headless ? " (headless)" : "");
 
     platform::DeploymentSettings deployment = platform::DeploymentSettings::Load(paths.assets, paths.config);
 
@@ -119,7 +130,8 @@ int main(int argc, char** argv) {
     if (autoplay && overrides.data.empty()) {
         prefs = platform::MakeMemoryPreferenceStore();
         spdlog::info("autoplay: playing on a store of its own (nothing is saved)");
-    } else if (platform::EnsureWritableDirectory(paths.data)) prefs = platform::OpenSqlitePreferenceStore(paths.data + "/prefs.sqlite3");
+    } else if (platform::EnsureWritableDirectory(paths.data))
+        prefs = platform::OpenSqlitePreferenceStore(paths.data + "/prefs.sqlite3");
     if (!prefs) {
         spdlog::error("the data folder {} cannot be used: playing on without saving", paths.data);
         prefs = platform::MakeMemoryPreferenceStore();
@@ -165,7 +177,9 @@ int main(int argc, char** argv) {
         engine::render::RenderSystem renderSystem;
         engine::ui::UIRenderPass uiPass;  // the interface, drawn after every camera
         renderSystem.AddPass(&uiPass);
-        driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) { renderSystem.Render({r, {c.x, c.y, c.w, c.h}}); });
+        driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) {
+            renderSystem.Render({r, {c.x, c.y, c.w, c.h}});
+        });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
         // A headless bot draws only the frames it saves.
@@ -182,7 +196,8 @@ int main(int argc, char** argv) {
             o.games = autoplayGames >= 0 ? autoplayGames : (headless ? 1 : 0);
             bot.emplace(o);
             bot->Attach(runtime);
-            if (headless && screenshotPath.empty() && stateOk) screenshotPath = paths.state + "/autoplay-last-game.png";
+            if (headless && screenshotPath.empty() && stateOk)
+                screenshotPath = paths.state + "/autoplay-last-game.png";
         }
         const auto wallStart = std::chrono::steady_clock::now();
 
@@ -241,7 +256,8 @@ int main(int argc, char** argv) {
             }
         }
         if (bot) {
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             PrintAutoplay(*bot, wall);
             for (const auto& g : bot->Games())
                 if (!g.endedByCheck || g.fruitsOutside > 0) exitCode = exitCode ? exitCode : 4;

@@ -9,7 +9,9 @@ AdManager::SdkStarter& Starter() {
 }
 }  // namespace
 
-void AdManager::SetSdkStarter(SdkStarter starter) { Starter() = std::move(starter); }
+void AdManager::SetSdkStarter(SdkStarter starter) {
+    Starter() = std::move(starter);
+}
 
 engine::Routine AdManager::ReportStarted(std::function<void(bool)> finish) {
     co_await engine::NextFrame{};
@@ -32,7 +34,9 @@ void AdManager::Initialize(std::function<void(bool)> finish) {
         StartRoutine(ReportStarted(reported));
 }
 
-void AdManager::LoadComplete() { m_activeInterstitial = true; }
+void AdManager::LoadComplete() {
+    m_activeInterstitial = true;
+}
 
 void AdManager::ShowInterstitial(std::function<void(bool)> callback, bool checkTime) {
     if (callback) callback(false);

@@ -69,7 +69,7 @@ public:
     using SdkStarter = std::function<void(AdManager&, std::function<void(bool)> reported)>;
     static void SetSdkStarter(SdkStarter starter);
 
-    float m_interstitialTime = 0;  // scene setting
+    float m_interstitialTime = 0;       // scene setting
     ReadyAds ReadyRewardedAd;           // readiness of the rewarded advert; other parts listen
     bool ReadyRewardedAdVideo = false;  // the last value sent on ReadyRewardedAd
 

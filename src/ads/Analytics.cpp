@@ -30,7 +30,9 @@ std::optional<bool> ParseBool(std::string s) {
 }
 }  // namespace
 
-void Analytics::SetRemoteConfig(std::shared_ptr<IRemoteConfig> config) { RemoteConfig() = std::move(config); }
+void Analytics::SetRemoteConfig(std::shared_ptr<IRemoteConfig> config) {
+    RemoteConfig() = std::move(config);
+}
 
 void Analytics::Initialize(bool appTracking, std::function<void()> finish) {
     if (!IsInitialized()) Initialize();
@@ -85,9 +87,12 @@ void Analytics::ApplyRemoteConfig(bool first) {
         user->SetMode(mode);
         spdlog::info("ABTest : {}", ab);
     }
-    if (auto v = ParseInt(get("FruitRefill", std::to_string(vars->FruitRefillCount)))) user->SetFruitRefillCount(*v);
-    if (auto v = ParseBool(get("InAppReview", vars->InAppReview ? "True" : "False"))) user->SetInAppReview(*v);
-    if (auto v = ParseBool(get("GameEndReview", vars->GameEndReview ? "True" : "False"))) user->SetGameEndReview(*v);
+    if (auto v = ParseInt(get("FruitRefill", std::to_string(vars->FruitRefillCount))))
+        user->SetFruitRefillCount(*v);
+    if (auto v = ParseBool(get("InAppReview", vars->InAppReview ? "True" : "False")))
+        user->SetInAppReview(*v);
+    if (auto v = ParseBool(get("GameEndReview", vars->GameEndReview ? "True" : "False")))
+        user->SetGameEndReview(*v);
 }
 
 void Analytics::LogDesignEvent(const std::string& eventName) {

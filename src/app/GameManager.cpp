@@ -8,17 +8,18 @@
 
 #include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
+#include "app/UIManager.hpp"
 #include "app/base/DataManager.hpp"
 #include "app/base/InputManager.hpp"
 #include "app/base/PopupGateway.hpp"
 #include "app/base/TimeManager.hpp"
-#include "app/UIManager.hpp"
 #include "app/base/VariableManager.hpp"
 #include "content/BGManager.hpp"
 #include "content/LocalizeManager.hpp"
 #include "content/SkinManager.hpp"
 #include "content/SoundManager.hpp"
 #include "content/SpriteManager.hpp"
+#include "engine/render/Sprite.hpp"
 #include "platform/Services.hpp"
 #include "player/DailyManager.hpp"
 #include "player/NotificationManager.hpp"
@@ -28,13 +29,12 @@
 #include "services/QuillonCommon.hpp"
 #include "services/QuillonEvent.hpp"
 #include "services/QuillonSaveLoad.hpp"
-#include "engine/render/Sprite.hpp"
 #include "stage/EffectManager.hpp"
+#include "stage/ShakeManager.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Score.hpp"
 #include "ui/IUIRoot.hpp"
 #include "ui/UIPopupManager.hpp"
-#include "stage/ShakeManager.hpp"
 
 namespace {
 
@@ -215,7 +215,8 @@ void GameManager::AfterSdkStart(bool appTracking) {
         finish();
     });
     auto* analytics = Analytics::Instance();
-    if (!analytics || !Reported("Load03 Error - ", [&] { analytics->Initialize(appTracking, finish); })) finish();
+    if (!analytics || !Reported("Load03 Error - ", [&] { analytics->Initialize(appTracking, finish); }))
+        finish();
 }
 
 void GameManager::AfterAnalytics() {
@@ -233,15 +234,16 @@ void GameManager::AfterAnalytics() {
 void GameManager::Load(std::function<void()> action) {
     m_loadListDone = false;
     if (auto* ui = UIManager::Instance())
-        if (auto* loading = dynamic_cast<ILoadingScreen*>(ui->RootFor(::GameStep::Loading))) loading->SetLoading();
+        if (auto* loading = dynamic_cast<ILoadingScreen*>(ui->RootFor(::GameStep::Loading)))
+            loading->SetLoading();
     const bool first = !QuillonSaveLoad::Exists("UserData");
     spdlog::info("GameManager Initialize");
     std::vector<ISceneSingleton*> list = {
-        QuillonCommon::Instance(),   LeaderboardManager::Instance(), InputManager::Instance(),
-        TimeManager::Instance(),     UserScheduleManager::Instance(), UIManager::Instance(),
-        EffectManager::Instance(),   VariableManager::Instance(),    ShakeManager::Instance(),
-        SpriteManager::Instance(),   DailyManager::Instance(),       NotificationManager::Instance(),
-        SkinManager::Instance(),     BGManager::Instance(),
+        QuillonCommon::Instance(), LeaderboardManager::Instance(),  InputManager::Instance(),
+        TimeManager::Instance(),   UserScheduleManager::Instance(), UIManager::Instance(),
+        EffectManager::Instance(), VariableManager::Instance(),     ShakeManager::Instance(),
+        SpriteManager::Instance(), DailyManager::Instance(),        NotificationManager::Instance(),
+        SkinManager::Instance(),   BGManager::Instance(),
     };
     std::erase(list, nullptr);  // a missing manager was already logged by its lookup
     const int count = static_cast<int>(list.size());
@@ -312,10 +314,12 @@ std::optional<int> GameManager::CompareVersions(const std::string& a, const std:
         size_t pos = 0;
         while (true) {
             const size_t dot = v.find('.', pos);
-            const std::string_view part = std::string_view(v).substr(pos, dot == std::string::npos ? v.npos : dot - pos);
+            const std::string_view part =
+                std::string_view(v).substr(pos, dot == std::string::npos ? v.npos : dot - pos);
             long long n = 0;
             auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-            if (part.empty() || ec != std::errc() || p != part.data() + part.size() || n < 0) return std::nullopt;
+            if (part.empty() || ec != std::errc() || p != part.data() + part.size() || n < 0)
+                return std::nullopt;
             fields.push_back(n);
             if (dot == std::string::npos) break;
             pos = dot + 1;
@@ -350,7 +354,7 @@ void GameManager::CheckUpdateReward() {
 void GameManager::Home() {
     if (auto* users = UserDataManager::Instance()) {
         CallLink(PlayerLinks::Get().CheckEventRace);  // the race catches up first
-        users->SyncDelayedGold();               // coins still on their way are credited now
+        users->SyncDelayedGold();                     // coins still on their way are credited now
     }
     SetStage();
     GameStep = ::GameStep::Main;
@@ -436,44 +440,46 @@ void GameManager::GameEnd() {
             const int32_t updateType = weekly ? 2 : 1;
             board->RequestSendScore(score, updateType, ScoreType::Set,
                                     [self, result, score, updateType](int32_t rank, int32_t, int32_t total) {
-                auto* u = UserDataManager::Instance();
-                if (self) {
-                    self->MarkRankTab(RankTabType::Daily_National);
-                    self->MarkRankTab(RankTabType::Daily_World);
-                    if (updateType == 2) {
-                        self->MarkRankTab(RankTabType::Weekly_National);
-                        self->MarkRankTab(RankTabType::Weekly_World);
-                    }
-                }
-                if (!u) return;
-                if (score > u->GetWeeklyMyBestScore()) u->SetWeeklyMyBestScore(score);
-                if (score > u->GetDailyMyBestScore()) u->SetDailyMyBestScore(score);
-                // Only a real rank is stored, and only when none is known yet or it is better, so a
-                // player who climbs sees the new rank (and a failed submission forgets nothing).
-                const int32_t stored = u->GetDailyWorldRank();
-                if (rank >= 1 && (stored <= 0 || rank < stored)) {
-                    u->SetDailyWorldRank(rank);
-                    if (!result->shown) result->beatPercentage = BeatPercentage(rank, total);
-                }
-            });
+                                        auto* u = UserDataManager::Instance();
+                                        if (self) {
+                                            self->MarkRankTab(RankTabType::Daily_National);
+                                            self->MarkRankTab(RankTabType::Daily_World);
+                                            if (updateType == 2) {
+                                                self->MarkRankTab(RankTabType::Weekly_National);
+                                                self->MarkRankTab(RankTabType::Weekly_World);
+                                            }
+                                        }
+                                        if (!u) return;
+                                        if (score > u->GetWeeklyMyBestScore()) u->SetWeeklyMyBestScore(score);
+                                        if (score > u->GetDailyMyBestScore()) u->SetDailyMyBestScore(score);
+                                        // Only a real rank is stored, and only when none is known yet or it
+                                        // is better, so a player who climbs sees the new rank (and a failed
+                                        // submission forgets nothing).
+                                        const int32_t stored = u->GetDailyWorldRank();
+                                        if (rank >= 1 && (stored <= 0 || rank < stored)) {
+                                            u->SetDailyWorldRank(rank);
+                                            if (!result->shown)
+                                                result->beatPercentage = BeatPercentage(rank, total);
+                                        }
+                                    });
         }
         if (board) {
             board->RequestSendTotalScore(RegionType::Vexa, watermelons,
                                          [self](int32_t ok, RegionType, int32_t rank, int32_t total) {
-                auto* u = UserDataManager::Instance();
-                if (ok != 1 || !u) return;
-                if (self) self->MarkRankTab(RankTabType::Total_Watermelon);
-                u->SetTotalWatermelonCountRank(rank);
-                u->SetTotalWatermelonCount(total);
-            });
+                                             auto* u = UserDataManager::Instance();
+                                             if (ok != 1 || !u) return;
+                                             if (self) self->MarkRankTab(RankTabType::Total_Watermelon);
+                                             u->SetTotalWatermelonCountRank(rank);
+                                             u->SetTotalWatermelonCount(total);
+                                         });
             board->RequestSendTotalScore(RegionType::Score, score,
                                          [self](int32_t ok, RegionType, int32_t rank, int32_t total) {
-                auto* u = UserDataManager::Instance();
-                if (ok != 1 || !u) return;
-                if (self) self->MarkRankTab(RankTabType::Total_Score);
-                u->SetTotalScoreRank(rank);
-                u->SetTotalScore(total);
-            });
+                                             auto* u = UserDataManager::Instance();
+                                             if (ok != 1 || !u) return;
+                                             if (self) self->MarkRankTab(RankTabType::Total_Score);
+                                             u->SetTotalScoreRank(rank);
+                                             u->SetTotalScore(total);
+                                         });
         }
     }
 
@@ -483,7 +489,8 @@ void GameManager::GameEnd() {
         if (GameStep != ::GameStep::InGame || game != m_gameSerial) return;
         auto* u = UserDataManager::Instance();
         if (u && u->GetGameEndReview() && !u->GetReview()) AcitveReview();
-        if (result->beatPercentage >= 0) PopupGateway::Open("UIPopup_ResultQuillon", Parameters{result->beatPercentage});
+        if (result->beatPercentage >= 0)
+            PopupGateway::Open("UIPopup_ResultQuillon", Parameters{result->beatPercentage});
         if (auto* analytics = Analytics::Instance()) {
             analytics->LogDesignEvent("Score:" + std::to_string(score / 50));
             analytics->LogDesignEvent("StageProgress:End");

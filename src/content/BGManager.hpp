@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/SceneSingleton.hpp"
 #include "app/base/LookTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "engine/Math.hpp"
 #include "engine/render/Sprite.hpp"
 

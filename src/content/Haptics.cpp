@@ -1,8 +1,8 @@
 #include "content/Haptics.hpp"
 
+#include "app/base/FindManager.hpp"
 #include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
-#include "app/base/FindManager.hpp"
 
 namespace haptics {
 

@@ -2,11 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/base/FindManager.hpp"
 #include "content/SpriteManager.hpp"
 #include "engine/Template.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
-#include "app/base/FindManager.hpp"
 
 namespace {
 

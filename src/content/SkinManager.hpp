@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/SceneSingleton.hpp"
 #include "app/base/LookTypes.hpp"
-#include "engine/render/Sprite.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "app/base/StepType.hpp"
+#include "engine/render/Sprite.hpp"
 
 class ObjectStep;
 

@@ -23,7 +23,9 @@ bool SoundManager::OptionOn(bool bgm) {
     return bgm ? users->GetBGM() : users->GetSFX();
 }
 
-void SoundManager::LoadComplete() { ActiveBGM(); }
+void SoundManager::LoadComplete() {
+    ActiveBGM();
+}
 
 void SoundManager::ActiveBGM() {
     if (!m_bgm) return;
@@ -43,5 +45,7 @@ void SoundManager::ActiveMergeSound() {
 }
 
 static const bool kRegistered = engine::RegisterComponent<SoundManager>("SoundManager", [](auto& t) {
-    t.Field("m_bgm", &SoundManager::m_bgm).Field("m_dropSFX", &SoundManager::m_dropSFX).Field("m_merge", &SoundManager::m_merge);
+    t.Field("m_bgm", &SoundManager::m_bgm)
+        .Field("m_dropSFX", &SoundManager::m_dropSFX)
+        .Field("m_merge", &SoundManager::m_merge);
 });

@@ -31,7 +31,9 @@ std::vector<float> Blip(float seconds, float f0, float f1, float decay, float ga
 }
 }  // namespace
 
-std::vector<float> Drop() { return Blip(0.14f, 620.0f, 280.0f, 28.0f, 0.55f, 0.15f); }
+std::vector<float> Drop() {
+    return Blip(0.14f, 620.0f, 280.0f, 28.0f, 0.55f, 0.15f);
+}
 
 std::vector<float> Merge() {
     auto a = Blip(0.22f, 440.0f, 880.0f, 14.0f, 0.5f, 0.35f);

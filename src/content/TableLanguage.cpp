@@ -27,7 +27,8 @@ void TableLanguage::Clear() {
 }
 
 bool TableLanguage::ReadWorkbook(const nlohmann::json& book, const std::string& where, std::string* error) {
-    return table::ReadSheets<LangaugeData>(book, where, {{"UI", &UI}, {"Tutorial", &Tutorial}, {"Noti", &Noti}}, &ReadRow, error);
+    return table::ReadSheets<LangaugeData>(
+        book, where, {{"UI", &UI}, {"Tutorial", &Tutorial}, {"Noti", &Noti}}, &ReadRow, error);
 }
 
 void TableLanguage::Initialize() {

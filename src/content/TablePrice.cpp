@@ -42,7 +42,8 @@ void TablePrice::Clear() {
 }
 
 bool TablePrice::ReadWorkbook(const nlohmann::json& book, const std::string& where, std::string* error) {
-    return table::ReadSheets<PriceData>(book, where, {{"Item", &Item}, {"Skin", &Skin}, {"BG", &BG}}, &ReadRow, error);
+    return table::ReadSheets<PriceData>(book, where, {{"Item", &Item}, {"Skin", &Skin}, {"BG", &BG}},
+                                        &ReadRow, error);
 }
 
 void TablePrice::Initialize() {

@@ -8,13 +8,13 @@
 #include <type_traits>
 
 #include "app/GameManager.hpp"
+#include "app/base/FindManager.hpp"
 #include "app/base/VariableManager.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/Time.hpp"
+#include "engine/render/Camera.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
-#include "app/base/FindManager.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Input.hpp"
 #include "stage/StageController_Score.hpp"
@@ -61,7 +61,7 @@ void AutoPlay::Touch(engine::Runtime& runtime, engine::Vector2 position, int pha
     t.fingerId = 0;
     t.position = position;
     t.deltaPosition = phase == kBegan ? engine::Vector2{} : position - m_lastTouch;
-    t.phase = phase == kBegan ? engine::TouchPhase::Began
+    t.phase = phase == kBegan   ? engine::TouchPhase::Began
               : phase == kMoved ? engine::TouchPhase::Moved
                                 : engine::TouchPhase::Ended;
     runtime.input().AddTouch(t);
@@ -74,15 +74,15 @@ void AutoPlay::OnFrameStart(engine::Runtime& runtime) {
     GameManager* gm = Find<GameManager>();
     if (!gm || !gm->StartupFinished()) return;
     switch (m_state) {
-    case State::WaitLobby:
-        if (gm->GameStep == GameStep::Main || gm->GameStep == GameStep::GameEnd) StartGame();
-        break;
-    case State::Playing:
-        Play(runtime);
-        break;
-    case State::WaitEnd:
-        if (gm->GameStep != GameStep::InGame) m_state = State::WaitLobby;
-        break;
+        case State::WaitLobby:
+            if (gm->GameStep == GameStep::Main || gm->GameStep == GameStep::GameEnd) StartGame();
+            break;
+        case State::Playing:
+            Play(runtime);
+            break;
+        case State::WaitEnd:
+            if (gm->GameStep != GameStep::InGame) m_state = State::WaitLobby;
+            break;
     }
 }
 
@@ -91,7 +91,8 @@ void AutoPlay::StartGame() {
     UserDataManager* users = Find<UserDataManager>();
     if (!gm || !users) return;
     if (m_options.refillHearts)
-        if (auto* vars = Find<VariableManager>()) users->SetHeart(std::max(users->GetHeart(), vars->HeartMaxCount));
+        if (auto* vars = Find<VariableManager>())
+            users->SetHeart(std::max(users->GetHeart(), vars->HeartMaxCount));
     users->ClearStageData();  // a new game, as the lobby's start button makes one
     gm->LoadStage();
     if (gm->GameStep != GameStep::InGame) {
@@ -129,7 +130,8 @@ void AutoPlay::CheckContainment() {
     if (!drop || !input || !input->m_boxTransform) return;
     for (ObjectStep* fruit : drop->DropList()) {
         if (!fruit->IsDrop) continue;
-        const engine::Vector3 local = input->m_boxTransform->InverseTransformPoint(fruit->transform().position());
+        const engine::Vector3 local =
+            input->m_boxTransform->InverseTransformPoint(fruit->transform().position());
         if (std::fabs(local.x) <= kWallX && local.y >= kFloorY) continue;
         const int32_t id = fruit->GetInstanceID();
         if (std::find(m_outsideIds.begin(), m_outsideIds.end(), id) != m_outsideIds.end()) continue;
@@ -139,8 +141,11 @@ void AutoPlay::CheckContainment() {
         spdlog::error(
             "autoplay: a fruit left the container: size {}, at ({:.2f}, {:.2f}) in the box's frame, velocity "
             "({:.2f}, {:.2f}), {} body, {}, game time {:.2f} s, last item {} {:.2f} s ago",
-            static_cast<int>(fruit->StepType()), local.x, local.y, v.x, v.y, fruit->m_isRigidbody3D ? "3D" : "2D",
-            input->m_useRotate ? "while rotating" : input->m_useBurst ? "while Burst waits" : "while dropping",
+            static_cast<int>(fruit->StepType()), local.x, local.y, v.x, v.y,
+            fruit->m_isRigidbody3D ? "3D" : "2D",
+            input->m_useRotate  ? "while rotating"
+            : input->m_useBurst ? "while Burst waits"
+                                : "while dropping",
             engine::Time::time() - m_startTime, m_lastItem, engine::Time::time() - m_lastItemTime);
     }
 }
@@ -196,21 +201,21 @@ bool AutoPlay::ChooseItem() {
     m_lastItem = item == 0 ? "Rotate" : item == 1 ? "Burst" : "Change";
     m_lastItemTime = engine::Time::time();
     switch (item) {
-    case 0:
-        input->UseRotateItem(true);
-        m_gesture = Gesture::Rotate;
-        break;
-    case 1: {
-        if (drop->DropList().empty()) return false;
-        input->UseBurstItem();
-        m_gesture = Gesture::Burst;
-        break;
-    }
-    default:
-        drop->UseChangeItem(static_cast<StepType>(std::uniform_int_distribution<int>(0, 4)(m_random)));
-        m_gesture = Gesture::None;
-        m_idleFrames = 0;
-        return true;
+        case 0:
+            input->UseRotateItem(true);
+            m_gesture = Gesture::Rotate;
+            break;
+        case 1: {
+            if (drop->DropList().empty()) return false;
+            input->UseBurstItem();
+            m_gesture = Gesture::Burst;
+            break;
+        }
+        default:
+            drop->UseChangeItem(static_cast<StepType>(std::uniform_int_distribution<int>(0, 4)(m_random)));
+            m_gesture = Gesture::None;
+            m_idleFrames = 0;
+            return true;
     }
     m_gestureFrame = 0;
     return true;
@@ -240,71 +245,72 @@ void AutoPlay::Play(engine::Runtime& runtime) {
     // The touch point's height: the middle of the container, well clear of the interface bands.
     const float screenY = ToScreen({0, 0, 0}).y;
     switch (m_gesture) {
-    case Gesture::None: {
-        if (!input->m_enableTouch || !drop->EnableDrop() || drop->IsRefillPopupOpen()) {
-            m_idleFrames = 0;
-            return;
-        }
-        if (++m_idleFrames < kPauseFrames) return;
-        if (ChooseItem()) return;
-        m_touchPos = {ToScreen({ChooseDropX(), 0, 0}).x, screenY};
-        Touch(runtime, m_touchPos, kBegan);
-        m_gesture = Gesture::Drop;
-        m_gestureFrame = 0;
-        return;
-    }
-    case Gesture::Drop:
-        if (++m_gestureFrame == 1) {
-            Touch(runtime, m_touchPos, kMoved);
-        } else {
-            Touch(runtime, m_touchPos, kEnded);
-            ++m_current.drops;
-            ++m_dropsSinceItem;
-            m_gesture = Gesture::None;
-            m_idleFrames = 0;
-        }
-        return;
-    case Gesture::Rotate: {
-        const int f = m_gestureFrame++;
-        if (f == 0) {
-            m_touchPos = {ToScreen({0, 0, 0}).x, screenY};
-            Touch(runtime, m_touchPos, kBegan);
-            return;
-        }
-        if (!input->m_useRotate) {
-            if (m_touchDown) Touch(runtime, m_touchPos, kEnded);
-            m_gesture = Gesture::None;
-            m_idleFrames = 0;
-            return;
-        }
-        // Sweep right, back past the start, and right again: a half sweep, then full ones.
-        const int sweep = (f + kRotateSweepFrames / 2) / kRotateSweepFrames;
-        m_touchPos.x += (sweep % 2 == 0 ? 1.0f : -1.0f) * kRotateDragPx;
-        Touch(runtime, m_touchPos, kMoved);
-        return;
-    }
-    case Gesture::Burst: {
-        const int f = m_gestureFrame++;
-        if (f == 0) {
-            ObjectStep* target = nullptr;
-            for (ObjectStep* fruit : drop->DropList())
-                if (fruit->IsDrop && (!target || fruit->transform().position().y > target->transform().position().y))
-                    target = fruit;
-            if (!target) {  // nothing to smash any more: a tap on empty space leaves Burst waiting
-                m_touchPos = {ToScreen({0, 0, 0}).x, screenY};
-            } else {
-                m_touchPos = ToScreen(target->transform().position());
+        case Gesture::None: {
+            if (!input->m_enableTouch || !drop->EnableDrop() || drop->IsRefillPopupOpen()) {
+                m_idleFrames = 0;
+                return;
             }
+            if (++m_idleFrames < kPauseFrames) return;
+            if (ChooseItem()) return;
+            m_touchPos = {ToScreen({ChooseDropX(), 0, 0}).x, screenY};
             Touch(runtime, m_touchPos, kBegan);
-        } else if (f == 1) {
-            Touch(runtime, m_touchPos, kEnded);
-        } else if (!input->m_useBurst && !input->m_waitBurstRoutine.IsRunning()) {
-            m_gesture = Gesture::None;  // the hammer is back in its pool
-            m_idleFrames = 0;
-        } else if (input->m_useBurst && f > 30) {
-            m_gestureFrame = 0;  // the tap missed (the fruit moved or merged): try again
+            m_gesture = Gesture::Drop;
+            m_gestureFrame = 0;
+            return;
         }
-        return;
-    }
+        case Gesture::Drop:
+            if (++m_gestureFrame == 1) {
+                Touch(runtime, m_touchPos, kMoved);
+            } else {
+                Touch(runtime, m_touchPos, kEnded);
+                ++m_current.drops;
+                ++m_dropsSinceItem;
+                m_gesture = Gesture::None;
+                m_idleFrames = 0;
+            }
+            return;
+        case Gesture::Rotate: {
+            const int f = m_gestureFrame++;
+            if (f == 0) {
+                m_touchPos = {ToScreen({0, 0, 0}).x, screenY};
+                Touch(runtime, m_touchPos, kBegan);
+                return;
+            }
+            if (!input->m_useRotate) {
+                if (m_touchDown) Touch(runtime, m_touchPos, kEnded);
+                m_gesture = Gesture::None;
+                m_idleFrames = 0;
+                return;
+            }
+            // Sweep right, back past the start, and right again: a half sweep, then full ones.
+            const int sweep = (f + kRotateSweepFrames / 2) / kRotateSweepFrames;
+            m_touchPos.x += (sweep % 2 == 0 ? 1.0f : -1.0f) * kRotateDragPx;
+            Touch(runtime, m_touchPos, kMoved);
+            return;
+        }
+        case Gesture::Burst: {
+            const int f = m_gestureFrame++;
+            if (f == 0) {
+                ObjectStep* target = nullptr;
+                for (ObjectStep* fruit : drop->DropList())
+                    if (fruit->IsDrop &&
+                        (!target || fruit->transform().position().y > target->transform().position().y))
+                        target = fruit;
+                if (!target) {  // nothing to smash any more: a tap on empty space leaves Burst waiting
+                    m_touchPos = {ToScreen({0, 0, 0}).x, screenY};
+                } else {
+                    m_touchPos = ToScreen(target->transform().position());
+                }
+                Touch(runtime, m_touchPos, kBegan);
+            } else if (f == 1) {
+                Touch(runtime, m_touchPos, kEnded);
+            } else if (!input->m_useBurst && !input->m_waitBurstRoutine.IsRunning()) {
+                m_gesture = Gesture::None;  // the hammer is back in its pool
+                m_idleFrames = 0;
+            } else if (input->m_useBurst && f > 30) {
+                m_gestureFrame = 0;  // the tap missed (the fruit moved or merged): try again
+            }
+            return;
+        }
     }
 }

@@ -54,7 +54,9 @@ public:
     // One frame of the bot; Attach calls it from the frame-start hook.
     void OnFrameStart(engine::Runtime& runtime);
 
-    bool Finished() const { return m_options.games > 0 && static_cast<int>(m_games.size()) >= m_options.games; }
+    bool Finished() const {
+        return m_options.games > 0 && static_cast<int>(m_games.size()) >= m_options.games;
+    }
     const std::vector<GameStats>& Games() const { return m_games; }
     // True while a game the bot started is being played.
     bool Playing() const { return m_state == State::Playing; }

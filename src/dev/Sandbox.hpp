@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.hpp"
 #include "app/base/StepType.hpp"
+#include "engine/Object.hpp"
 
 class ObjectStep;
 class Stage;

@@ -62,7 +62,9 @@ Color Color::FromHex(std::string_view hex) {
     return {parts[0], parts[1], parts[2], parts[3]};
 }
 
-void to_json(nlohmann::json& j, const Vector2& v) { j = nlohmann::json::array({v.x, v.y}); }
+void to_json(nlohmann::json& j, const Vector2& v) {
+    j = nlohmann::json::array({v.x, v.y});
+}
 void from_json(const nlohmann::json& j, Vector2& v) {
     if (j.is_array()) {
         v = {j.at(0).get<float>(), j.at(1).get<float>()};
@@ -70,7 +72,9 @@ void from_json(const nlohmann::json& j, Vector2& v) {
         v = {j.value("x", 0.0f), j.value("y", 0.0f)};
     }
 }
-void to_json(nlohmann::json& j, const Vector3& v) { j = nlohmann::json::array({v.x, v.y, v.z}); }
+void to_json(nlohmann::json& j, const Vector3& v) {
+    j = nlohmann::json::array({v.x, v.y, v.z});
+}
 void from_json(const nlohmann::json& j, Vector3& v) {
     if (j.is_array()) {
         v = {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
@@ -78,15 +82,19 @@ void from_json(const nlohmann::json& j, Vector3& v) {
         v = {j.value("x", 0.0f), j.value("y", 0.0f), j.value("z", 0.0f)};
     }
 }
-void to_json(nlohmann::json& j, const Color& c) { j = nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+void to_json(nlohmann::json& j, const Color& c) {
+    j = nlohmann::json::array({c.r, c.g, c.b, c.a});
+}
 void from_json(const nlohmann::json& j, Color& c) {
     if (j.is_string()) {
         const auto s = j.get<std::string>();
         const std::string_view body = (!s.empty() && s[0] == '#') ? std::string_view(s).substr(1) : s;
-        if (body.size() != 6 && body.size() != 8) throw nlohmann::json::other_error::create(501, "bad colour " + s, &j);
+        if (body.size() != 6 && body.size() != 8)
+            throw nlohmann::json::other_error::create(501, "bad colour " + s, &j);
         c = Color::FromHex(s);
     } else if (j.is_array()) {
-        c = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+        c = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
+             j.size() > 3 ? j.at(3).get<float>() : 1.0f};
     } else {
         c = {j.value("r", 1.0f), j.value("g", 1.0f), j.value("b", 1.0f), j.value("a", 1.0f)};
     }

@@ -65,7 +65,9 @@ void SetWait(Routine::Handle h, WaitKind kind, double seconds, std::function<boo
 }
 }  // namespace detail
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -157,11 +159,16 @@ bool RoutineScheduler::Due(const RoutineState& s) const {
     if (s.suspendedFrame >= t.frameCount) return false;
     switch (s.wait) {
         // A few microseconds of slack: frame times are floats, and 6 x 0.05 must reach 0.3.
-        case WaitKind::GameSeconds: return t.time + 1e-5 >= s.resumeAt;
-        case WaitKind::RealSeconds: return t.unscaledTime + 1e-5 >= s.resumeAt;
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Until: return !s.predicate || s.predicate();
-        default: return false;
+        case WaitKind::GameSeconds:
+            return t.time + 1e-5 >= s.resumeAt;
+        case WaitKind::RealSeconds:
+            return t.unscaledTime + 1e-5 >= s.resumeAt;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Until:
+            return !s.predicate || s.predicate();
+        default:
+            return false;
     }
 }
 
@@ -207,8 +214,8 @@ void RoutineScheduler::Compact() {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(m_states.begin(), m_states.end(),
-                                             [](const auto& s) { return s && !s->finished; }));
+    return static_cast<size_t>(
+        std::count_if(m_states.begin(), m_states.end(), [](const auto& s) { return s && !s->finished; }));
 }
 
 }  // namespace engine

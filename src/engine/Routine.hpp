@@ -36,7 +36,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -115,8 +117,8 @@ struct WaitUntil {
     // Constrained so that it never stands in for the move constructor (which clang-tidy 14 does not
     // see through a requires clause).
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, WaitUntil>)
-    WaitUntil(F&& predicate)  // NOLINT(bugprone-forwarding-reference-overload)
+    requires(!std::is_same_v<std::remove_cvref_t<F>, WaitUntil>)
+        WaitUntil(F&& predicate)  // NOLINT(bugprone-forwarding-reference-overload)
         : m_predicate(new std::function<bool()>(std::forward<F>(predicate))) {}
     WaitUntil(WaitUntil&& o) noexcept : m_predicate(o.m_predicate) { o.m_predicate = nullptr; }
     WaitUntil(const WaitUntil&) = delete;

@@ -16,7 +16,9 @@ Runtime* g_current = nullptr;
 using detail::Guard;
 }  // namespace
 
-Runtime::Runtime() : m_previous(g_current) { g_current = this; }
+Runtime::Runtime() : m_previous(g_current) {
+    g_current = this;
+}
 
 Runtime::~Runtime() {
     Shutdown();
@@ -29,10 +31,13 @@ Runtime& Runtime::Current() {
     return *g_current;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+    return g_current != nullptr;
+}
 
 void Runtime::AddFixedStepper(IFixedStepper* stepper) {
-    if (std::find(m_steppers.begin(), m_steppers.end(), stepper) == m_steppers.end()) m_steppers.push_back(stepper);
+    if (std::find(m_steppers.begin(), m_steppers.end(), stepper) == m_steppers.end())
+        m_steppers.push_back(stepper);
 }
 
 void Runtime::RemoveFixedStepper(IFixedStepper* stepper) {
@@ -104,8 +109,9 @@ void Runtime::FlushDestroys() {
     if (m_destroys.empty()) return;
     // Destroying may schedule more: take the due ones first.
     std::vector<PendingDestroy> due;
-    auto it = std::stable_partition(m_destroys.begin(), m_destroys.end(),
-                                    [this](const PendingDestroy& d) { return d.at > m_time.time && d.life->alive; });
+    auto it = std::stable_partition(m_destroys.begin(), m_destroys.end(), [this](const PendingDestroy& d) {
+        return d.at > m_time.time && d.life->alive;
+    });
     due.assign(std::make_move_iterator(it), std::make_move_iterator(m_destroys.end()));
     m_destroys.erase(it, m_destroys.end());
     for (auto& d : due) {
@@ -152,14 +158,32 @@ void Runtime::Shutdown() {
 
 // ---- Time ----
 
-float Time::deltaTime() { return Runtime::Current().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Runtime::Current().time().unscaledDeltaTime; }
-double Time::time() { return Runtime::Current().time().time; }
-double Time::unscaledTime() { return Runtime::Current().time().unscaledTime; }
-float Time::timeScale() { return Runtime::Current().time().timeScale; }
-void Time::SetTimeScale(float scale) { Runtime::Current().time().timeScale = std::max(0.0f, scale); }
-float Time::fixedDeltaTime() { return Runtime::Current().time().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { Runtime::Current().time().fixedDeltaTime = std::max(0.0f, seconds); }
-uint64_t Time::frameCount() { return Runtime::Current().time().frameCount; }
+float Time::deltaTime() {
+    return Runtime::Current().time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Runtime::Current().time().unscaledDeltaTime;
+}
+double Time::time() {
+    return Runtime::Current().time().time;
+}
+double Time::unscaledTime() {
+    return Runtime::Current().time().unscaledTime;
+}
+float Time::timeScale() {
+    return Runtime::Current().time().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Runtime::Current().time().timeScale = std::max(0.0f, scale);
+}
+float Time::fixedDeltaTime() {
+    return Runtime::Current().time().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    Runtime::Current().time().fixedDeltaTime = std::max(0.0f, seconds);
+}
+uint64_t Time::frameCount() {
+    return Runtime::Current().time().frameCount;
+}
 
 }  // namespace engine

@@ -34,7 +34,9 @@ void ComponentList::Compact() {
 }
 
 Scene::Scene() = default;
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::FindRoot(std::string_view name) const {
     for (auto& r : m_roots)
@@ -59,7 +61,9 @@ void Scene::Clear() {
     }
 }
 
-void Scene::AddRoot(std::unique_ptr<GameObject> root) { m_roots.push_back(std::move(root)); }
+void Scene::AddRoot(std::unique_ptr<GameObject> root) {
+    m_roots.push_back(std::move(root));
+}
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* root) {
     for (auto it = m_roots.begin(); it != m_roots.end(); ++it)
@@ -83,6 +87,8 @@ void Scene::Unregister(Component& c) {
     m_fixed.Remove(&c);
 }
 
-void Scene::NeedsStart(Component& c) { m_start.Add(&c); }
+void Scene::NeedsStart(Component& c) {
+    m_start.Add(&c);
+}
 
 }  // namespace engine

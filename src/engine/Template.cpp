@@ -11,7 +11,8 @@ namespace engine {
 using nlohmann::json;
 
 void LoadContext::Error(const std::string& message) {
-    errors.push_back(file + ": " + (objectPath.empty() ? std::string("<root>") : objectPath) + ": " + message);
+    errors.push_back(file + ": " + (objectPath.empty() ? std::string("<root>") : objectPath) + ": " +
+                     message);
 }
 
 // ---- registry ----
@@ -65,7 +66,8 @@ Component* ReferenceResolver::FindComponent(std::string_view reference,
     const size_t hash = reference.find('#');
     GameObject* o = FindObject(reference.substr(0, hash));
     if (!o) return nullptr;
-    const std::string_view typeName = hash == std::string_view::npos ? std::string_view{} : reference.substr(hash + 1);
+    const std::string_view typeName =
+        hash == std::string_view::npos ? std::string_view{} : reference.substr(hash + 1);
     for (auto& c : o->components()) {
         if (!typeName.empty() && !detail::IsComponentOfRegisteredType(*c, typeName)) continue;
         if (isWanted(c.get())) return c.get();
@@ -112,8 +114,9 @@ bool ParseObject(const json& j, const std::string& file, const std::string& path
         if (!ParseObject(inner, it->get<std::string>(), "", out, error, depth + 1)) return false;
     }
 
-    static const std::vector<std::string> known = {"template", "name",  "active",     "layer",   "tag",
-                                                   "position", "rotation", "scale", "components", "children"};
+    static const std::vector<std::string> known = {"template",   "name",     "active",   "layer",
+                                                   "tag",        "position", "rotation", "scale",
+                                                   "components", "children"};
     for (auto& [key, value] : j.items())
         if (std::find(known.begin(), known.end(), key) == known.end())
             return Fail(error, file, path, "unknown key '" + key + "'");
@@ -199,7 +202,8 @@ const ObjectDef* TemplateLibrary::Load(const std::string& path, std::string* err
 class TemplateLoader {
 public:
     // Creates the tree with every object held in construction, so no hook runs yet.
-    static GameObject* Create(const ObjectDef& def, Transform* parent, LoadContext& ctx, const std::string& path) {
+    static GameObject* Create(const ObjectDef& def, Transform* parent, LoadContext& ctx,
+                              const std::string& path) {
         GameObject* go = GameObject::Create(def.name, parent);
         go->m_constructing = true;
         go->layer = def.layer;

@@ -47,13 +47,13 @@ struct EnumNames {
     static const std::vector<std::pair<std::string_view, E>>* Get() { return nullptr; }
 };
 
-#define VDD_ENUM_NAMES(E, ...)                                                        \
-    template <>                                                                       \
-    struct engine::EnumNames<E> {                                                     \
-        static const std::vector<std::pair<std::string_view, E>>* Get() {            \
+#define VDD_ENUM_NAMES(E, ...)                                                            \
+    template <>                                                                           \
+    struct engine::EnumNames<E> {                                                         \
+        static const std::vector<std::pair<std::string_view, E>>* Get() {                 \
             static const std::vector<std::pair<std::string_view, E>> names = __VA_ARGS__; \
-            return &names;                                                            \
-        }                                                                             \
+            return &names;                                                                \
+        }                                                                                 \
     }
 
 template <class E>
@@ -78,7 +78,8 @@ public:
     ReferenceResolver(GameObject* base, Scene* scene) : m_base(base), m_scene(scene) {}
     GameObject* FindObject(std::string_view path) const;
     // "path#Type" or "path": the component of the named type, else the first one that is a T.
-    Component* FindComponent(std::string_view reference, const std::function<bool(Component*)>& isWanted) const;
+    Component* FindComponent(std::string_view reference,
+                             const std::function<bool(Component*)>& isWanted) const;
 
 private:
     GameObject* m_base;
@@ -198,7 +199,8 @@ public:
     }
 
     // A field read by a custom function.
-    ComponentTypeBuilder& Custom(const std::string& key, std::function<void(T&, const nlohmann::json&, LoadContext&)> fn) {
+    ComponentTypeBuilder& Custom(const std::string& key,
+                                 std::function<void(T&, const nlohmann::json&, LoadContext&)> fn) {
         m_type.fields[key] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             fn(static_cast<T&>(c), j, ctx);
         };
@@ -221,7 +223,8 @@ private:
 };
 
 template <class T>
-bool RegisterComponent(const std::string& name, const std::function<void(ComponentTypeBuilder<T>&)>& fields = {}) {
+bool RegisterComponent(const std::string& name,
+                       const std::function<void(ComponentTypeBuilder<T>&)>& fields = {}) {
     ComponentType& type = ComponentRegistry::Get().Add(name);
     type.add = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
     type.isA = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
@@ -254,11 +257,13 @@ public:
     // The parsed template at an asset path (cached), or none with `error` set.
     const ObjectDef* Load(const std::string& path, std::string* error = nullptr);
     // Parses a template from text (not cached).
-    static std::optional<ObjectDef> Parse(const nlohmann::json& j, const std::string& file, std::string* error);
+    static std::optional<ObjectDef> Parse(const nlohmann::json& j, const std::string& file,
+                                          std::string* error);
 
     // Builds a fresh tree under `parent` (none: a scene root). None (and `error`) on a content error;
     // nothing is left behind then.
-    GameObject* Instantiate(const std::string& path, Transform* parent = nullptr, std::string* error = nullptr);
+    GameObject* Instantiate(const std::string& path, Transform* parent = nullptr,
+                            std::string* error = nullptr);
     GameObject* Instantiate(const ObjectDef& def, Transform* parent, const std::string& file,
                             std::string* error = nullptr);
 

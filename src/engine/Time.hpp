@@ -11,9 +11,9 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;           // scaled seconds since start
-    double unscaledTime = 0;   // real seconds since start (clamped per frame)
-    double fixedTime = 0;      // scaled seconds at the current or last fixed step
+    double time = 0;          // scaled seconds since start
+    double unscaledTime = 0;  // real seconds since start (clamped per frame)
+    double fixedTime = 0;     // scaled seconds at the current or last fixed step
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;

@@ -6,7 +6,11 @@
 
 namespace platform {
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 // The languages the game tells apart; anything else is Unknown.
 enum class SystemLanguage { Unknown = 0, English, Korean, Japanese, Other };

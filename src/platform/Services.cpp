@@ -19,7 +19,9 @@ void InstallServices(const PlatformServices& services) {
     g_installed = true;
 }
 
-bool HasServices() { return g_installed; }
+bool HasServices() {
+    return g_installed;
+}
 
 const IRegion& Region() {
     if (g_installed && g_services.region) return *g_services.region;

@@ -75,4 +75,3 @@ struct FakeShareService final : IShareService {
 };
 
 }  // namespace platform
-

@@ -17,8 +17,8 @@
 
 #include "app/base/GameTypes.hpp"
 #include "app/base/LinkTable.hpp"
-#include "app/base/SceneSingleton.hpp"
 #include "app/base/LookTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "engine/Math.hpp"
 #include "player/UserEventRaceData.hpp"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/SaveData.hpp"
 #include "app/base/StepType.hpp"
+#include "services/SaveData.hpp"
 
 // One fruit in play, as the stage saves it: size, world position, rotation about z in degrees, and
 // linear velocity.

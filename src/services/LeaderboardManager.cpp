@@ -6,7 +6,8 @@ void LeaderboardManager::RequestSendScore(int32_t, int32_t, ScoreType, SendScore
     if (sendResult) sendResult(0, 0, 0);
 }
 
-void LeaderboardManager::RequestSendTotalScore(RegionType type, int32_t, SendTotalScoreResult resultCallback) {
+void LeaderboardManager::RequestSendTotalScore(RegionType type, int32_t,
+                                               SendTotalScoreResult resultCallback) {
     if (type != RegionType::Score && type != RegionType::Vexa) {
         spdlog::warn("Send TotalScore Type Error {}", engine::EnumName(type));
         return;

@@ -29,10 +29,12 @@ enum class RankTabType : int32_t {
 class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
 public:
     using SendScoreResult = std::function<void(int32_t rank, int32_t scoreResult, int32_t totalUserCount)>;
-    using SendTotalScoreResult = std::function<void(int32_t result, RegionType type, int32_t rank, int32_t score)>;
+    using SendTotalScoreResult =
+        std::function<void(int32_t result, RegionType type, int32_t rank, int32_t score)>;
 
     // Sends a finished game's score to the daily and weekly boards.
-    virtual void RequestSendScore(int32_t score, int32_t updateType, ScoreType type, SendScoreResult sendResult);
+    virtual void RequestSendScore(int32_t score, int32_t updateType, ScoreType type,
+                                  SendScoreResult sendResult);
     // Adds a finished game's amount to a lifetime board; `type` must be Score or Vexa.
     virtual void RequestSendTotalScore(RegionType type, int32_t score, SendTotalScoreResult resultCallback);
 };

@@ -31,9 +31,11 @@ engine::SpritePtr SoftDot() {
         const float c = (kSize - 1) * 0.5f;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
-                const float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (kSize * 0.5f);
+                const float d =
+                    std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (kSize * 0.5f);
                 const float a = std::clamp((1.0f - d) / 0.25f, 0.0f, 1.0f);
-                pixels[static_cast<size_t>(y) * kSize + x] = (static_cast<uint32_t>(std::lround(a * 255.0f)) << 24) | 0x00FFFFFFu;
+                pixels[static_cast<size_t>(y) * kSize + x] =
+                    (static_cast<uint32_t>(std::lround(a * 255.0f)) << 24) | 0x00FFFFFFu;
             }
         engine::Sprite::Settings settings;
         settings.pixelsPerUnit = kSize;

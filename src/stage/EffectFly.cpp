@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/render/Sprite.hpp"
 #include "engine/Time.hpp"
+#include "engine/render/Sprite.hpp"
 #include "engine/ui/Image.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/Function.hpp"

@@ -21,8 +21,8 @@
 
 #include "app/base/GameTypes.hpp"
 #include "engine/Math.hpp"
-#include "stage/Effect.hpp"
 #include "engine/Tween.hpp"
+#include "stage/Effect.hpp"
 
 namespace engine::ui {
 class Image;

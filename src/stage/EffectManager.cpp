@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/render/Camera.hpp"
-#include "engine/render/RenderSystem.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "player/UserDataManager.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "stage/FaceController.hpp"
 
+#include "app/base/FindManager.hpp"
 #include "content/SkinManager.hpp"
 #include "engine/Time.hpp"
-#include "app/base/FindManager.hpp"
 
 void FaceController::Awake() {
     if (!m_faceRenderer) m_faceRenderer = GetComponent<engine::SpriteRenderer>();

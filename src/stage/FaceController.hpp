@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "engine/Object.hpp"
-#include "engine/render/SpriteRenderer.hpp"
-#include "engine/Template.hpp"
 #include "app/base/StepType.hpp"
+#include "engine/Object.hpp"
+#include "engine/Template.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 enum class FaceType : int32_t { Idle = 0, Sad = 1, Amazed = 2 };
 

@@ -21,14 +21,14 @@
 
 #include <cstdint>
 
+#include "app/base/StepType.hpp"
 #include "engine/Object.hpp"
+#include "engine/Tween.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 #include "engine/physics3d/Physics.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "stage/FaceController.hpp"
 #include "stage/ScaleCollider.hpp"
-#include "app/base/StepType.hpp"
-#include "engine/Tween.hpp"
 
 class ObjectStep : public engine::Component {
 public:

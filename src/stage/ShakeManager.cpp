@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.hpp"
 #include "engine/Time.hpp"
+#include "engine/render/Camera.hpp"
 
 static const bool kRegistered = engine::RegisterComponent<ShakeManager>(
     "ShakeManager", [](auto& t) { t.Field("m_mainCamera", &ShakeManager::m_mainCamera); });

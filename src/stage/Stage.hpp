@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "app/base/SceneSingleton.hpp"
 #include "app/base/LookTypes.hpp"
+#include "app/base/SceneSingleton.hpp"
 #include "engine/Object.hpp"
 
 class Stage : public SingletonObject<Stage> {

@@ -10,6 +10,7 @@
 #include "content/BGManager.hpp"
 #include "content/SkinManager.hpp"
 #include "content/SoundManager.hpp"
+#include "engine/Tween.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
@@ -18,7 +19,6 @@
 #include "stage/StageController_Save.hpp"
 #include "stage/StageController_Score.hpp"
 #include "stage/StageLinks.hpp"
-#include "engine/Tween.hpp"
 
 namespace {
 

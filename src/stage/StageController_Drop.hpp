@@ -20,12 +20,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/base/StepType.hpp"
 #include "engine/Object.hpp"
+#include "engine/Routine.hpp"
 #include "engine/physics3d/Collider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/Routine.hpp"
 #include "stage/StageController.hpp"
-#include "app/base/StepType.hpp"
 
 class ObjectStep;
 class TweenScale;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/StageController_Drop.hpp"
 #include "engine/Tween.hpp"
+#include "stage/StageController_Drop.hpp"
 
 class StageController_Drop_Ads : public StageController_Drop {
 public:

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "stage/StageController.hpp"
 #include "app/base/StepType.hpp"
+#include "stage/StageController.hpp"
 
 class StageController_Generate : public StageController<StageController_Generate> {
 public:

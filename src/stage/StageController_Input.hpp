@@ -22,8 +22,8 @@
 
 #include <functional>
 
-#include "app/base/LinkTable.hpp"
 #include "app/base/GameTypes.hpp"
+#include "app/base/LinkTable.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"

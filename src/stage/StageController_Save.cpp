@@ -1,11 +1,11 @@
 #include "stage/StageController_Save.hpp"
 
+#include "app/base/FindManager.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Score.hpp"
-#include "app/base/FindManager.hpp"
 
 void StageController_Save::Save(bool direct) {
     Stage* stage = Stage::Instance();
@@ -41,7 +41,8 @@ void StageController_Save::Load(const std::vector<ObjectSaveData>& dataList) {
     if (!drop) return;
     // Dropping lists each fruit; work on a copy so nothing that touches the record can pull the
     // list from under us.
-    const std::vector<ObjectSaveData> entries = dataList;  // NOLINT(performance-unnecessary-copy-initialization)
+    const std::vector<ObjectSaveData> entries =
+        dataList;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const ObjectSaveData& data : entries) {
         ObjectStep* fruit = drop->GenerateObject(data.StepType);
         if (!fruit) continue;

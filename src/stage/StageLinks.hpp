@@ -18,10 +18,10 @@
 #include "app/base/FindManager.hpp"
 #include "app/base/LinkTable.hpp"
 #include "app/base/LookTypes.hpp"
+#include "app/base/StepType.hpp"
 #include "engine/Math.hpp"
 #include "engine/Runtime.hpp"
 #include "stage/Effect.hpp"
-#include "app/base/StepType.hpp"
 
 class ObjectStep;
 

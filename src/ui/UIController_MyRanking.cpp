@@ -25,7 +25,8 @@ void UIController_MyRanking::Initialize() {
     // Taken on the first fill, before any date was marked (the list may never have been awake).
     if (m_dateColors.size() != m_dateTexts.size()) {
         m_dateColors.clear();
-        for (const auto& text : m_dateTexts) m_dateColors.push_back(text ? text->color() : engine::Color::white());
+        for (const auto& text : m_dateTexts)
+            m_dateColors.push_back(text ? text->color() : engine::Color::white());
     }
     if (m_scoreTexts.size() != m_dateTexts.size())
         spdlog::warn("UIController_MyRanking: {} score texts but {} date texts; showing {} rows",
@@ -40,7 +41,8 @@ void UIController_MyRanking::Initialize() {
         if (scoreText) scoreText->SetText(score < 0 ? kNoScoreText : std::to_string(score));
         if (!dateText) continue;
         dateText->SetText(score < 0 || day < 0 ? "" : ShortDate(day));
-        if (static_cast<size_t>(row) < m_dateColors.size()) dateText->SetColor(m_dateColors[static_cast<size_t>(row)]);
+        if (static_cast<size_t>(row) < m_dateColors.size())
+            dateText->SetColor(m_dateColors[static_cast<size_t>(row)]);
     }
 }
 

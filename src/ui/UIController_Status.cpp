@@ -2,11 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/base/FindManager.hpp"
 #include "app/base/PopupGateway.hpp"
 #include "app/base/VariableManager.hpp"
 #include "player/UserDataManager.hpp"
 #include "player/UserScheduleManager.hpp"
-#include "app/base/FindManager.hpp"
 #include "ui/UILobbyPageController.hpp"
 
 namespace {

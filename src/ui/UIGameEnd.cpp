@@ -50,7 +50,8 @@ void PlaySpread(engine::Vector3 from, int32_t coins) {
     if (coins <= 0) return;
     // Decoration only: the coins are credited by the caller.
     if (auto* resources = UserResourceManager::Instance())
-        resources->GenerateEffect_Spread(static_cast<int32_t>(EffectType::Resource_Spread), from, coins, false);
+        resources->GenerateEffect_Spread(static_cast<int32_t>(EffectType::Resource_Spread), from, coins,
+                                         false);
 }
 
 int32_t AdsEarnedRatio() {

@@ -5,11 +5,11 @@
 
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
+#include "app/base/FindManager.hpp"
 #include "app/base/PopupGateway.hpp"
 #include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
 #include "player/UserScheduleManager.hpp"
-#include "app/base/FindManager.hpp"
 
 namespace {
 

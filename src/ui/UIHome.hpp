@@ -14,9 +14,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/Tween.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
-#include "engine/Tween.hpp"
 #include "ui/UILobbyPage.hpp"
 
 class UIHome : public UILobbyPage {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/Template.hpp"
-#include "engine/ui/Button.hpp"
 #include "engine/Tween.hpp"
+#include "engine/ui/Button.hpp"
 
 class UILobbyPageButton : public engine::Component {
 public:

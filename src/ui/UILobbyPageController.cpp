@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/Haptics.hpp"
+#include "app/base/FindManager.hpp"
 #include "app/base/TimeManager.hpp"
 #include "content/BGManager.hpp"
+#include "content/Haptics.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "player/UserDataManager.hpp"
-#include "app/base/FindManager.hpp"
 
 namespace {
 
@@ -456,14 +456,15 @@ void ReadPages(UILobbyPageController& self, const nlohmann::json& j, engine::Loa
                 return ctx.Error("field 'm_lobbyPages': unknown key '" + key + "'");
         const std::string pagePath = entry.value("LobbyPage", "");
         const std::string buttonPath = entry.value("UILobbyPageButton", "");
-        ctx.pendingRefs.emplace_back([owner, i, pagePath, buttonPath, &ctx](const engine::ReferenceResolver& r) {
-            if (!owner || i >= owner->m_lobbyPages.size()) return;
-            auto& page = owner->m_lobbyPages[i];
-            if (!pagePath.empty() && !engine::detail::ResolveOne(r, pagePath, page.LobbyPage))
-                ctx.Error("field 'm_lobbyPages': no lobby page at '" + pagePath + "'");
-            if (!buttonPath.empty() && !engine::detail::ResolveOne(r, buttonPath, page.UILobbyPageButton))
-                ctx.Error("field 'm_lobbyPages': no tab at '" + buttonPath + "'");
-        });
+        ctx.pendingRefs.emplace_back(
+            [owner, i, pagePath, buttonPath, &ctx](const engine::ReferenceResolver& r) {
+                if (!owner || i >= owner->m_lobbyPages.size()) return;
+                auto& page = owner->m_lobbyPages[i];
+                if (!pagePath.empty() && !engine::detail::ResolveOne(r, pagePath, page.LobbyPage))
+                    ctx.Error("field 'm_lobbyPages': no lobby page at '" + pagePath + "'");
+                if (!buttonPath.empty() && !engine::detail::ResolveOne(r, buttonPath, page.UILobbyPageButton))
+                    ctx.Error("field 'm_lobbyPages': no tab at '" + buttonPath + "'");
+            });
     }
 }
 

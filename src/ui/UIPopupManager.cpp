@@ -6,9 +6,9 @@
 
 #include "app/GameManager.hpp"
 #include "app/base/PopupGateway.hpp"
-#include "stage/Stage.hpp"
 #include "engine/Assets.hpp"
 #include "engine/ui/UITypes.hpp"
+#include "stage/Stage.hpp"
 #include "ui/UIPopup.hpp"
 
 void from_json(const nlohmann::json& j, UIPopupManager::PopupPath& p) {
@@ -53,7 +53,8 @@ void UIPopupManager::Initialize(const Parameters& parameters) {
 }
 
 void UIPopupManager::Update() {
-    if (engine::Runtime::HasCurrent() && engine::Runtime::Current().input().GetKeyDown(engine::KeyCode::Escape))
+    if (engine::Runtime::HasCurrent() &&
+        engine::Runtime::Current().input().GetKeyDown(engine::KeyCode::Escape))
         OnBackKey();
 }
 
@@ -69,7 +70,8 @@ bool UIPopupManager::OnBackKey() {
     }
     GameManager* gm = GameManager::IsInstance() ? GameManager::Instance() : nullptr;
     Stage* stage = Stage::Instance();
-    if (gm && gm->GameStep == GameStep::InGame && stage && stage->IsPlay) return PopupGateway::Open(kInGameOptionsPopup);
+    if (gm && gm->GameStep == GameStep::InGame && stage && stage->IsPlay)
+        return PopupGateway::Open(kInGameOptionsPopup);
     return false;
 }
 

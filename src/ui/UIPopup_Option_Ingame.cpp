@@ -2,16 +2,16 @@
 
 #include <spdlog/spdlog.h>
 
-#include "content/Haptics.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
+#include "app/base/FindManager.hpp"
+#include "content/Haptics.hpp"
 #include "content/SoundManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UITypes.hpp"
 #include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/StageController_Save.hpp"
-#include "app/base/FindManager.hpp"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "ui/UIPopup_SkillSelectBlock.hpp"
 
+#include "app/base/FindManager.hpp"
 #include "content/LocalizeManager.hpp"
 #include "content/SkinManager.hpp"
 #include "content/SpriteManager.hpp"
@@ -9,7 +10,6 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UITypes.hpp"
 #include "stage/StageController_Drop.hpp"
-#include "app/base/FindManager.hpp"
 #include "ui/UIController_Skill.hpp"
 
 namespace {

@@ -9,22 +9,22 @@
 #include <vector>
 
 #include "ads/AdManager.hpp"
-#include "content/Haptics.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
-#include "app/base/PopupGateway.hpp"
 #include "app/UIManager.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "app/base/VariableManager.hpp"
+#include "content/Haptics.hpp"
 #include "engine/Template.hpp"
 #include "player/UserDataManager.hpp"
 #include "services/LeaderboardManager.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Score.hpp"
 #include "stage/StageLinks.hpp"
-#include "ui/UILobbyPageController.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
 #include "ui/UIGameEnd.hpp"
+#include "ui/UILobbyPageController.hpp"
 
 namespace {
 
@@ -44,7 +44,8 @@ public:
     std::vector<Sent> sent;
     std::vector<SentTotal> sentTotal;
 
-    void RequestSendScore(int32_t score, int32_t updateType, ScoreType type, SendScoreResult answer) override {
+    void RequestSendScore(int32_t score, int32_t updateType, ScoreType type,
+                          SendScoreResult answer) override {
         sent.push_back({score, updateType, type, std::move(answer)});
     }
     void RequestSendTotalScore(RegionType type, int32_t score, SendTotalScoreResult answer) override {
@@ -65,7 +66,8 @@ struct GameFlowFixture : ::testing::Test {
         runtime = std::make_unique<engine::Runtime>();
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
-        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error)) << error;
+        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
+            << error;
         GameManager::OnGameStart();
         for (double t = 0; t < 30 && !gm()->StartupFinished(); t += kFrame) runtime->Tick(kFrame);
         ASSERT_TRUE(gm()->StartupFinished());
@@ -151,13 +153,13 @@ TEST_F(GameFlowFixture, TheStoredRankAndThePopupFollowTheAnswer) {
         int32_t expectStored;
         std::optional<int32_t> popup;
     } cases[] = {
-        {-1, 1, 1000, 1, 100},           // first submission of the day, first place
-        {-1, 700, 1000, 700, 30},        // floor(0.3 x 100) = 30: shown
+        {-1, 1, 1000, 1, 100},               // first submission of the day, first place
+        {-1, 700, 1000, 700, 30},            // floor(0.3 x 100) = 30: shown
         {-1, 701, 1000, 701, std::nullopt},  // 29: below the threshold
-        {5, 3, 1000, 3, 99},             // climbing from 5 to 3 is news
-        {3, 5, 1000, 3, std::nullopt},   // a worse rank changes nothing
-        {0, 10, 100, 10, 90},            // a stored failure counts as no rank
-        {-1, 0, 0, -1, std::nullopt},    // a failed submission stores nothing
+        {5, 3, 1000, 3, 99},                 // climbing from 5 to 3 is news
+        {3, 5, 1000, 3, std::nullopt},       // a worse rank changes nothing
+        {0, 10, 100, 10, 90},                // a stored failure counts as no rank
+        {-1, 0, 0, -1, std::nullopt},        // a failed submission stores nothing
         {4, 0, 0, 4, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -175,7 +177,8 @@ TEST_F(GameFlowFixture, TheStoredRankAndThePopupFollowTheAnswer) {
         EXPECT_EQ(users()->GetDailyWorldRank(), c.expectStored);
         // Stored whatever the answer, and the daily tabs fetch again (not the weekly ones: updateType 1).
         EXPECT_EQ(users()->GetDailyMyBestScore(), 500);
-        EXPECT_EQ(refreshed, (std::vector<RankTabType>{RankTabType::Daily_National, RankTabType::Daily_World}));
+        EXPECT_EQ(refreshed,
+                  (std::vector<RankTabType>{RankTabType::Daily_National, RankTabType::Daily_World}));
         EXPECT_FALSE(RankPopupPercentage());  // not before the two seconds
         RunFor(2.1);
         EXPECT_EQ(RankPopupPercentage(), c.popup);
@@ -288,7 +291,8 @@ TEST_F(GameFlowFixture, TheReviewIsAskedOnceByPopupOrByTheStoreService) {
         gm()->AcitveReview();
         gm()->AcitveReview();  // at most once
         EXPECT_TRUE(users()->GetReview());
-        EXPECT_EQ(PopupNames(), c.popup ? std::vector<std::string>{"UIPopup_Review"} : std::vector<std::string>{});
+        EXPECT_EQ(PopupNames(),
+                  c.popup ? std::vector<std::string>{"UIPopup_Review"} : std::vector<std::string>{});
         EXPECT_EQ(services.review.requests, c.requests);
         EXPECT_EQ(services.review.launches, c.launches);
     }
@@ -305,7 +309,8 @@ TEST_F(GameFlowFixture, HapticPulsesFollowThePlayersOption) {
         StageLinks::CallVibrate();
         UILobbyPageController::Instance()->OnSelectPage(MenuType::Rank);
         haptics::Play(P::Heavy);
-        const std::vector<P> expected = on ? std::vector<P>{P::Short, P::ButtonTouch, P::Heavy} : std::vector<P>{};
+        const std::vector<P> expected =
+            on ? std::vector<P>{P::Short, P::ButtonTouch, P::Heavy} : std::vector<P>{};
         EXPECT_EQ(services.haptics.played, expected);
     }
 }

@@ -6,8 +6,8 @@
 #include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
-#include "app/base/PopupGateway.hpp"
 #include "app/UIManager.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "engine/Template.hpp"
 #include "player/UserDataManager.hpp"
 #include "services/QuillonSaveLoad.hpp"
@@ -64,7 +64,8 @@ struct StartupFixture : ::testing::Test {
         runtime = std::make_unique<engine::Runtime>();
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
-        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error)) << error;
+        ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
+            << error;
         RecordPopups();
     }
     void Start() {
@@ -97,7 +98,9 @@ struct StartupFixture : ::testing::Test {
     size_t PostsTo(const std::string& path) const {
         size_t n = 0;
         for (auto& p : services.web.Posts())
-            if (p.url.size() >= path.size() && p.url.compare(p.url.size() - path.size(), path.size(), path) == 0) ++n;
+            if (p.url.size() >= path.size() &&
+                p.url.compare(p.url.size() - path.size(), path.size(), path) == 0)
+                ++n;
         return n;
     }
 };
@@ -109,8 +112,8 @@ TEST_F(StartupFixture, OfflineStartReachesHomeWithTheLogLinesInOrderAndNoCheck) 
     EXPECT_EQ(gm()->GameStep, GameStep::Main);
     EXPECT_TRUE(gm()->IsInitialize);
     int at = 0;
-    for (const char* line : {"Analytics Init", "Analytics Initialized", "GameManager Initialize", "Check ABTest !",
-                             "GameManager LoadComplete", "GameManager Home"}) {
+    for (const char* line : {"Analytics Init", "Analytics Initialized", "GameManager Initialize",
+                             "Check ABTest !", "GameManager LoadComplete", "GameManager Home"}) {
         const int next = logs.Find(line, at);
         EXPECT_GE(next, at) << line;
         at = std::max(next, at);
@@ -126,10 +129,11 @@ TEST_F(StartupFixture, ManagersLoadInTheirFixedOrder) {
     const std::string prefix = "GameManager load: ";
     for (auto& l : logs.Lines())
         if (l.text.rfind(prefix, 0) == 0) order.push_back(l.text.substr(prefix.size()));
-    EXPECT_EQ(order, (std::vector<std::string>{"QuillonCommon", "LeaderboardManager", "InputManager", "TimeManager",
-                                               "UserScheduleManager", "UIManager", "EffectManager", "VariableManager",
-                                               "ShakeManager", "SpriteManager", "DailyManager", "NotificationManager",
-                                               "SkinManager", "BGManager"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"QuillonCommon", "LeaderboardManager", "InputManager", "TimeManager",
+                                        "UserScheduleManager", "UIManager", "EffectManager",
+                                        "VariableManager", "ShakeManager", "SpriteManager", "DailyManager",
+                                        "NotificationManager", "SkinManager", "BGManager"}));
 }
 
 TEST_F(StartupFixture, RemoteConfigurationNeverReadyFinishesAboutSixAndAHalfSecondsLater) {
@@ -144,7 +148,8 @@ TEST_F(StartupFixture, RemoteConfigurationNeverReadyFinishesAboutSixAndAHalfSeco
 
 TEST_F(StartupFixture, RemoteConfigurationAppliesTheGroupOnTheFirstRunOnlyAndTuningEveryRun) {
     auto config = std::make_shared<FakeRemoteConfig>();
-    config->values = {{"ABTest", "C"}, {"FruitRefill", "45"}, {"InAppReview", "True"}, {"GameEndReview", "false"}};
+    config->values = {
+        {"ABTest", "C"}, {"FruitRefill", "45"}, {"InAppReview", "True"}, {"GameEndReview", "false"}};
     Analytics::SetRemoteConfig(config);
     Start();
     ASSERT_TRUE(RunUntilFinished());
@@ -256,7 +261,8 @@ TEST_F(StartupFixture, FailuresInTheFirstOrTheLoadStepAreReportedAndStartUpGoesO
         bool inFirstStep;
         const char* report;
     };
-    const Case cases[] = {{true, "Load01 Error - broken loading screen"}, {false, "Load04 Error - no loading text"}};
+    const Case cases[] = {{true, "Load01 Error - broken loading screen"},
+                          {false, "Load04 Error - no loading text"}};
     for (const auto& c : cases) {
         services.appInfo.installerName = "com.android.vending";  // so log lines are sent
         Launch();
@@ -288,11 +294,12 @@ TEST(Versions, CompareFieldByFieldAsNumbers) {
         std::optional<int> order;
     };
     const Case cases[] = {
-        {"1.2.10", "1.3.0", -1}, {"1.2.10", "1.2.9", 1}, {"1.3.0", "1.3.0", 0}, {"1.3", "1.3.0", 0},
-        {"2.0.0", "10.0.0", -1}, {"1.2.x", "1.3.0", std::nullopt}, {"", "1.0", std::nullopt},
-        {"1..2", "1.0", std::nullopt},
+        {"1.2.10", "1.3.0", -1},   {"1.2.10", "1.2.9", 1},        {"1.3.0", "1.3.0", 0},
+        {"1.3", "1.3.0", 0},       {"2.0.0", "10.0.0", -1},       {"1.2.x", "1.3.0", std::nullopt},
+        {"", "1.0", std::nullopt}, {"1..2", "1.0", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(GameManager::CompareVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(GameManager::CompareVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
 }
 
 TEST_F(StartupFixture, UpdateRewardIsGrantedOnceForAnOlderStoredVersion) {
@@ -304,12 +311,12 @@ TEST_F(StartupFixture, UpdateRewardIsGrantedOnceForAnOlderStoredVersion) {
         bool flagKept;
     };
     const Case cases[] = {
-        {"1.2.10", 1, true, true, false},  // older by fields, though its digits read larger
-        {"1.3.0", 1, true, false, true},   // same version: waits for the update
-        {"garbage", 1, true, true, false}, // unreadable: logged and rewarded
-        {nullptr, 1, true, false, true},   // first created with the running version
-        {"1.0.0", 0, true, false, false},  // no flag: nothing
-        {"1.0.0", 1, false, false, true},  // the popup cannot open: the reward is not lost
+        {"1.2.10", 1, true, true, false},   // older by fields, though its digits read larger
+        {"1.3.0", 1, true, false, true},    // same version: waits for the update
+        {"garbage", 1, true, true, false},  // unreadable: logged and rewarded
+        {nullptr, 1, true, false, true},    // first created with the running version
+        {"1.0.0", 0, true, false, false},   // no flag: nothing
+        {"1.0.0", 1, false, false, true},   // the popup cannot open: the reward is not lost
     };
     services.appInfo.version = "1.3.0";
     Launch();
@@ -322,7 +329,8 @@ TEST_F(StartupFixture, UpdateRewardIsGrantedOnceForAnOlderStoredVersion) {
         gm()->CheckUpdateReward();
         const bool rewarded = !popups.empty() && popups.back().name == "UIPopup_UpdateReward" && c.available;
         EXPECT_EQ(rewarded, c.reward) << (c.stored ? c.stored : "none");
-        EXPECT_EQ(services.prefs->GetInt("UpdateReward", 0) == 1, c.flagKept) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(services.prefs->GetInt("UpdateReward", 0) == 1, c.flagKept)
+            << (c.stored ? c.stored : "none");
         if (c.reward) {
             EXPECT_EQ(services.prefs->GetString("Version", ""), "1.3.0");
         }

@@ -8,9 +8,9 @@
 #include <random>
 
 #include "../stage/core/StageKit.hpp"
+#include "dev/Sandbox.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "dev/Sandbox.hpp"
 
 using namespace stagekit;
 

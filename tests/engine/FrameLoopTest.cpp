@@ -45,7 +45,8 @@ TEST(FrameLoop, RunsThePhasesInTheDocumentedOrder) {
     auto* p = go->AddComponent<Phases>(&log);
     p->StartRoutine(Waiter(log));
     rt.Tick(0.02);
-    EXPECT_EQ(log, (std::vector<std::string>{"events", "fixed", "physics", "update", "routine", "late", "render"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"events", "fixed", "physics", "update", "routine", "late", "render"}));
 }
 
 TEST(FrameLoop, FixedStepsFollowScaledTimeAndLongFramesAreClamped) {
@@ -56,10 +57,10 @@ TEST(FrameLoop, FixedStepsFollowScaledTimeAndLongFramesAreClamped) {
         float expectedDelta;
     };
     const Case cases[] = {
-        {0.1, 1.0f, 5, 0.1f},             // five 0.02 s steps
-        {1.0, 1.0f, 16, 1.0f / 3.0f},     // clamped to a third of a second
-        {0.1, 0.5f, 2, 0.05f},            // half speed: 0.05 s of game time
-        {0.1, 0.0f, 0, 0.0f},             // paused game time: no physics
+        {0.1, 1.0f, 5, 0.1f},          // five 0.02 s steps
+        {1.0, 1.0f, 16, 1.0f / 3.0f},  // clamped to a third of a second
+        {0.1, 0.5f, 2, 0.05f},         // half speed: 0.05 s of game time
+        {0.1, 0.0f, 0, 0.0f},          // paused game time: no physics
     };
     for (const auto& c : cases) {
         Runtime rt;

@@ -34,7 +34,7 @@ TEST_F(RoutineFixture, GameWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
     runtime.time().timeScale = 0.5f;
     host->StartRoutine(Waits(log, 0.3f, 0.3f));
     EXPECT_EQ(log, (std::vector<std::string>{"begin"}));  // runs to its first wait at once
-    Frames(5);                                              // 0.25 s of game time
+    Frames(5);                                            // 0.25 s of game time
     EXPECT_EQ(log.size(), 1u);
     Frames(1);  // 0.30 s of game time
     EXPECT_EQ(log.back(), "game");

@@ -54,7 +54,8 @@ const bool kRegistered = [] {
 }();
 
 struct TemplateFixture : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vdd_tpl_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vdd_tpl_" + std::to_string(::getpid()));
     void SetUp() override {
         std::filesystem::create_directories(dir / "templates");
         Assets::SetRoot(dir.string());
@@ -115,14 +116,16 @@ TEST_F(TemplateFixture, ContentErrorsNameTheProblemAndLeaveNothingBehind) {
         TemplateLibrary::Get().ClearCache();
         Runtime rt;
         std::string error;
-        EXPECT_EQ(TemplateLibrary::Get().Instantiate("templates/bad.json", nullptr, &error), nullptr) << c.json;
+        EXPECT_EQ(TemplateLibrary::Get().Instantiate("templates/bad.json", nullptr, &error), nullptr)
+            << c.json;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(rt.scene().ObjectCount(), 0u) << c.json;
     }
 }
 
 TEST_F(TemplateFixture, IncludedTemplatesTakeOverrides) {
-    Write("templates/part.json", R"({"name": "Part", "components": [{"type": "TestGadget", "speed": 1, "count": 7}]})");
+    Write("templates/part.json",
+          R"({"name": "Part", "components": [{"type": "TestGadget", "speed": 1, "count": 7}]})");
     Write("templates/whole.json", R"({"name": "Whole", "children": [
         {"template": "templates/part.json", "name": "Left", "position": [-1, 0, 0],
          "components": [{"type": "TestGadget", "speed": 9}]}]})");

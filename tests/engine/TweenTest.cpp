@@ -11,9 +11,9 @@
 #include "engine/Assets.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Template.hpp"
+#include "engine/Tween.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/Tween.hpp"
 
 using engine::Vector2;
 using engine::Vector3;

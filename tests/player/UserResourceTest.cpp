@@ -23,9 +23,14 @@ struct FakeEffects {
     int32_t nextId = 1000;
 
     void Install(UserDataManager* users) {
-        PlayerLinks::Get().MoneyTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{4, 9, 0}); };
-        PlayerLinks::Get().ProfileTarget = [] { return std::optional<engine::Vector3>(engine::Vector3{-4, 9, 0}); };
-        PlayerLinks::Get().PlayCoinFly = [this](const CoinFly& fly, std::function<void(const Parameters&)> onEnd) {
+        PlayerLinks::Get().MoneyTarget = [] {
+            return std::optional<engine::Vector3>(engine::Vector3{4, 9, 0});
+        };
+        PlayerLinks::Get().ProfileTarget = [] {
+            return std::optional<engine::Vector3>(engine::Vector3{-4, 9, 0});
+        };
+        PlayerLinks::Get().PlayCoinFly = [this](const CoinFly& fly,
+                                                std::function<void(const Parameters&)> onEnd) {
             flights.push_back({nextId, fly, std::move(onEnd)});
             return std::optional<int32_t>(nextId++);
         };

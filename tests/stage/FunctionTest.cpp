@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/render/Camera.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "stage/Function.hpp"
 

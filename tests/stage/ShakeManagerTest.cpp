@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "engine/Assets.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Template.hpp"
+#include "engine/render/Camera.hpp"
 #include "stage/ShakeManager.hpp"
 
 using engine::Vector3;

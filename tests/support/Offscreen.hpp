@@ -48,15 +48,16 @@ public:
         const char* dir = std::getenv("VDD_UI_SCREENSHOTS");
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
-        const std::string path = std::string(dir) + "/" + prefix + name + "_" + std::to_string(m_width) + "x" +
-                                 std::to_string(m_height) + ".png";
+        const std::string path = std::string(dir) + "/" + prefix + name + "_" + std::to_string(m_width) +
+                                 "x" + std::to_string(m_height) + ".png";
         EXPECT_TRUE(system.SaveScreenshot(path)) << path;
     }
     // The pixel (ARGB) at a point of the view, whose origin is the bottom left.
     uint32_t PixelAt(engine::Vector2 view) const {
         const int x = static_cast<int>(view.x);
         const int y = m_surface->h - 1 - static_cast<int>(view.y);
-        const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + static_cast<size_t>(y) * m_surface->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(m_surface->pixels) + static_cast<size_t>(y) * m_surface->pitch;
         return reinterpret_cast<const uint32_t*>(row)[x];
     }
     int width() const { return m_width; }

@@ -20,9 +20,9 @@ namespace testbed {
 struct Services {
     std::unique_ptr<platform::IPreferenceStore> prefs = platform::MakeMemoryPreferenceStore();
     // 2024-03-05 12:00:00 UTC, at UTC+9 unless a test says otherwise.
-    platform::FakeClock clock{platform::UtcTime{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} +
-                                                std::chrono::hours{12}},
-                              9 * 3600};
+    platform::FakeClock clock{
+        platform::UtcTime{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{12}},
+        9 * 3600};
     platform::FakeAppInfo appInfo;
     platform::FakeWebRequests web;
     platform::DeploymentSettings deployment;

@@ -33,7 +33,9 @@ struct RewardInfo {
     bool operator==(const RewardInfo&) const = default;
 };
 
-VDD_ENUM_NAMES(GameStep, {{"Loading", GameStep::Loading}, {"Main", GameStep::Main}, {"InGame", GameStep::InGame},
+VDD_ENUM_NAMES(GameStep, {{"Loading", GameStep::Loading},
+                          {"Main", GameStep::Main},
+                          {"InGame", GameStep::InGame},
                           {"GameEnd", GameStep::GameEnd}});
 VDD_ENUM_NAMES(RewardType, {{"None", RewardType::None},
                             {"Rotate", RewardType::Rotate},

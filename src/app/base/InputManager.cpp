@@ -9,7 +9,9 @@ InputManager::OverUITest& OverUI() {
 }
 }  // namespace
 
-void InputManager::SetOverUITest(OverUITest test) { OverUI() = std::move(test); }
+void InputManager::SetOverUITest(OverUITest test) {
+    OverUI() = std::move(test);
+}
 
 InputManager::Listener* InputManager::ListenerMap::Find(int32_t id) {
     for (auto& [key, listener] : entries)

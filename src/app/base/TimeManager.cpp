@@ -18,7 +18,9 @@ constexpr int64_t kWeek = 604800;
 // 2019-01-01 00:00:00 as seconds of the Unix era.
 const int64_t kEpoch = duration_cast<seconds>(sys_days{year{2019} / 1 / 1}.time_since_epoch()).count();
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 int64_t LocalSecondsSinceEpoch() {
     const auto reading = platform::Services().clock->Now();
@@ -39,9 +41,13 @@ void TimeManager::Initialize() {
     m_originGravity2D = physics.gravity2D;
 }
 
-int32_t TimeManager::GetCurrentTime() const { return ToClock(LocalSecondsSinceEpoch()); }
+int32_t TimeManager::GetCurrentTime() const {
+    return ToClock(LocalSecondsSinceEpoch());
+}
 
-int32_t TimeManager::GetCurrentDay() const { return GetCurrentTime() / static_cast<int32_t>(kDay); }
+int32_t TimeManager::GetCurrentDay() const {
+    return GetCurrentTime() / static_cast<int32_t>(kDay);
+}
 
 std::chrono::sys_seconds TimeManager::GetDateTime(int32_t time) const {
     return sys_seconds{seconds{kEpoch + time}};
@@ -52,7 +58,9 @@ int32_t TimeManager::GetNextDayRemainTime() const {
     return ToClock((now + kDay) / kDay * kDay - now);
 }
 
-int32_t TimeManager::OffsetSeconds() const { return platform::Services().clock->Now().utcOffsetSeconds; }
+int32_t TimeManager::OffsetSeconds() const {
+    return platform::Services().clock->Now().utcOffsetSeconds;
+}
 
 int TimeManager::WeekdayOf(int32_t clockValue) {
     // 2019-01-01 was a Tuesday.
@@ -78,7 +86,8 @@ int32_t TimeManager::GetNextDayofWeekUTC(int dayOfWeek) const {
 
 const engine::WaitForSeconds& TimeManager::GetYield(float time) {
     auto it = m_cachedYieldDictionary.find(time);
-    if (it == m_cachedYieldDictionary.end()) it = m_cachedYieldDictionary.emplace(time, engine::WaitForSeconds{time}).first;
+    if (it == m_cachedYieldDictionary.end())
+        it = m_cachedYieldDictionary.emplace(time, engine::WaitForSeconds{time}).first;
     return it->second;
 }
 

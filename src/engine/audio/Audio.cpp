@@ -47,7 +47,9 @@ void Audio::Close() {
     g_channelOwners.clear();
 }
 
-bool Audio::IsOpen() { return g_open; }
+bool Audio::IsOpen() {
+    return g_open;
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> stereo) {
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
@@ -121,7 +123,8 @@ void AudioSource::Play() {
         auto* chunk = static_cast<Mix_Chunk*>(clip->chunk());
         Mix_VolumeChunk(chunk, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         m_channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (m_channel >= 0 && m_channel < static_cast<int>(g_channelOwners.size())) g_channelOwners[m_channel] = this;
+        if (m_channel >= 0 && m_channel < static_cast<int>(g_channelOwners.size()))
+            g_channelOwners[m_channel] = this;
         return;
     }
     m_silentPlaying = true;

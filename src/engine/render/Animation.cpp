@@ -7,9 +7,9 @@
 #include <map>
 
 #include "engine/Assets.hpp"
+#include "engine/Runtime.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/Runtime.hpp"
 
 namespace engine {
 

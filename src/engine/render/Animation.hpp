@@ -42,8 +42,8 @@
 #include <vector>
 
 #include "engine/Object.hpp"
-#include "engine/render/Sprite.hpp"
 #include "engine/Template.hpp"
+#include "engine/render/Sprite.hpp"
 
 namespace engine {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/Object.hpp"
-#include "engine/render/RenderTypes.hpp"
 #include "engine/Template.hpp"
+#include "engine/render/RenderTypes.hpp"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Runtime.hpp"
 #include "engine/render/Geometry.hpp"
 #include "engine/render/WorldPose.hpp"
-#include "engine/Runtime.hpp"
 
 namespace engine {
 

@@ -22,9 +22,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Template.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Sprite.hpp"
-#include "engine/Template.hpp"
 
 namespace engine {
 

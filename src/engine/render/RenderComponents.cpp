@@ -2,13 +2,13 @@
 // refers to, so the registrations are always linked into the program.
 #include <spdlog/spdlog.h>
 
+#include "engine/Template.hpp"
 #include "engine/render/Animation.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/Template.hpp"
 
 namespace engine::render {
 

@@ -107,8 +107,8 @@ const AtlasGlyph* FontFace::Glyph(char32_t c) {
         const int baseline = ascent + std::max(0, m.maxY - ascent) + m_outline;
         int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
         for (int y = 0; y < s->h; ++y) {
-            const auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                              static_cast<ptrdiff_t>(y) * s->pitch);
             for (int x = 0; x < s->w; ++x)
                 if (row[x] >> 24) {
                     x0 = std::min(x0, x), x1 = std::max(x1, x);

@@ -16,9 +16,9 @@ bool EnsureTypesRegistered() {
     // Each call registers its type on first use, so this holds even from another file's static
     // initialiser, before those files' own initialisers have run.
     return RectTransform::RegisterType() && Canvas::RegisterType() && CanvasScaler::RegisterType() &&
-           Image::RegisterType() && Text::RegisterType() && TextCurve::RegisterType() && Button::RegisterType() &&
-           ScrollRect::RegisterType() && Mask::RegisterType() && InputField::RegisterType() &&
-           EventSystem::RegisterType();
+           Image::RegisterType() && Text::RegisterType() && TextCurve::RegisterType() &&
+           Button::RegisterType() && ScrollRect::RegisterType() && Mask::RegisterType() &&
+           InputField::RegisterType() && EventSystem::RegisterType();
 }
 
 }  // namespace engine::ui

@@ -39,7 +39,8 @@ private:
             else
                 SDL_HapticClose(device);
         }
-        if (m_device) spdlog::info("haptics: rumble on {}", SDL_HapticName(0) ? SDL_HapticName(0) : "a device");
+        if (m_device)
+            spdlog::info("haptics: rumble on {}", SDL_HapticName(0) ? SDL_HapticName(0) : "a device");
         return m_device != nullptr;
     }
 
@@ -50,6 +51,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IHaptics> MakeDesktopHaptics() { return std::make_unique<DesktopHaptics>(); }
+std::unique_ptr<IHaptics> MakeDesktopHaptics() {
+    return std::make_unique<DesktopHaptics>();
+}
 
 }  // namespace platform

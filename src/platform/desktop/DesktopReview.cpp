@@ -13,6 +13,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IReviewService> MakeDesktopReviewService() { return std::make_unique<DesktopReviewService>(); }
+std::unique_ptr<IReviewService> MakeDesktopReviewService() {
+    return std::make_unique<DesktopReviewService>();
+}
 
 }  // namespace platform

@@ -24,7 +24,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IShareService> MakeDesktopShareService() { return std::make_unique<DesktopShareService>(); }
+std::unique_ptr<IShareService> MakeDesktopShareService() {
+    return std::make_unique<DesktopShareService>();
+}
 
 bool OpenWebAddress(const std::string& address) {
     // Only web pages: a setting must not be able to start a program or open a local file.

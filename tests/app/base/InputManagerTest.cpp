@@ -41,7 +41,9 @@ struct InputFixture : ::testing::Test {
     }
 };
 
-engine::Touch T(int finger, float x, TouchPhase phase) { return {finger, {x, 100}, {}, phase}; }
+engine::Touch T(int finger, float x, TouchPhase phase) {
+    return {finger, {x, 100}, {}, phase};
+}
 
 TEST_F(InputFixture, ATouchBecomesDownPressesAndUp) {
     Listen(1, "a");

@@ -18,7 +18,9 @@ struct TimeFixture : ::testing::Test {
         services.clock.Set(platform::UtcTime{local - hours{offsetHours}}, offsetHours * 3600);
     }
     static int32_t ClockOf(sys_days day, hours h) {
-        return static_cast<int32_t>(duration_cast<seconds>((sys_seconds{day} + h) - sys_seconds{sys_days{year{2019} / 1 / 1}}).count());
+        return static_cast<int32_t>(
+            duration_cast<seconds>((sys_seconds{day} + h) - sys_seconds{sys_days{year{2019} / 1 / 1}})
+                .count());
     }
 };
 
@@ -43,14 +45,15 @@ TEST_F(TimeFixture, DailyBoundaryIsMidnightUtcOfTomorrowsLocalDate) {
         hours expectHour;
     };
     const Case cases[] = {
-        {hours{5}, 9, day + days{1}, hours{9}},    // not 09:00 of the same day
-        {hours{20}, -5, day + days{1}, hours{19}}, // 19:00 today has passed
-        {hours{10}, -5, day, hours{19}},           // 19:00 today is still ahead
+        {hours{5}, 9, day + days{1}, hours{9}},     // not 09:00 of the same day
+        {hours{20}, -5, day + days{1}, hours{19}},  // 19:00 today has passed
+        {hours{10}, -5, day, hours{19}},            // 19:00 today is still ahead
         {hours{0}, 0, day + days{1}, hours{0}},
     };
     for (const auto& c : cases) {
         SetLocal(day, c.localHour, minutes{0}, c.offset);
-        EXPECT_EQ(tm->GetNextDayUTC(), ClockOf(c.expectDay, c.expectHour)) << c.localHour.count() << " at " << c.offset;
+        EXPECT_EQ(tm->GetNextDayUTC(), ClockOf(c.expectDay, c.expectHour))
+            << c.localHour.count() << " at " << c.offset;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "content/SoundSynth.hpp"
-#include "engine/audio/Audio.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/audio/Audio.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RenderTestSupport.hpp"
+#include "engine/Template.hpp"
 #include "engine/render/Animation.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/Template.hpp"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.hpp"
-#include "engine/render/Animation.hpp"
 #include "engine/Template.hpp"
+#include "engine/render/Animation.hpp"
 #include "support/LogCapture.hpp"
 
 using namespace engine;

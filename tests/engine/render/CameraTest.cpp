@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/render/Camera.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/render/Camera.hpp"
 
 using namespace engine;
 

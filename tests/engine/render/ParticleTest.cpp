@@ -2,9 +2,9 @@
 // with a fixed frame time.
 #include <gtest/gtest.h>
 
+#include "engine/Runtime.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderBackend.hpp"
-#include "engine/Runtime.hpp"
 
 using namespace engine;
 

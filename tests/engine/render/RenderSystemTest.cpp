@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.hpp"
+#include "engine/Template.hpp"
 #include "engine/render/Animation.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
-#include "engine/Template.hpp"
 
 using namespace engine;
 using rendertest::Canvas;

@@ -7,9 +7,9 @@
 
 #include "../core/StageKit.hpp"
 #include "app/base/PopupGateway.hpp"
+#include "engine/Tween.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Save.hpp"
-#include "engine/Tween.hpp"
 
 namespace playkit {
 

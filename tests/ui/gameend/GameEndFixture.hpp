@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/GameManager.hpp"
-#include "app/base/PopupGateway.hpp"
 #include "app/UIManager.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "engine/Template.hpp"
 #include "platform/Share.hpp"
 #include "player/UserDataManager.hpp"
@@ -73,7 +73,8 @@ struct GameEndFixture : ::testing::Test {
         ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
             << error;
         GameManager::OnGameStart();
-        for (double t = 0; t < 30 && !GameManager::Instance()->StartupFinished(); t += kFrame) runtime->Tick(kFrame);
+        for (double t = 0; t < 30 && !GameManager::Instance()->StartupFinished(); t += kFrame)
+            runtime->Tick(kFrame);
         ASSERT_TRUE(GameManager::Instance()->StartupFinished());
         ASSERT_NE(UIPopupManager::Instance(), nullptr);
         ads.Install();

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "GameEndFixture.hpp"
-#include "stage/EffectManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
+#include "stage/EffectManager.hpp"
 #include "ui/UIController_MyRanking.hpp"
 #include "ui/UIPopup_ResultQuillon.hpp"
 
@@ -16,8 +16,9 @@ TEST(GameEndCoins, ScoreTimesAFiftiethRoundsHalvesToEvenAndIsCapped) {
     struct Case {
         int32_t score, coins;
     };
-    for (const Case& c : {Case{0, 0}, Case{10, 0}, Case{30, 2}, Case{50, 2}, Case{19990, 1000}, Case{40000, 1000},
-                          Case{9, 0}, Case{11, 1}, Case{70, 4}, Case{2400, 120}, Case{-40, 0}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{10, 0}, Case{30, 2}, Case{50, 2}, Case{19990, 1000}, Case{40000, 1000}, Case{9, 0},
+          Case{11, 1}, Case{70, 4}, Case{2400, 120}, Case{-40, 0}}) {
         EXPECT_EQ(UIGameEnd::EarnedGold(c.score), c.coins) << "score " << c.score;
     }
 }

@@ -24,7 +24,9 @@ struct Revive : GameEndFixture {
         CountStageEnds();
     }
     StageController_Camera* camera() { return StageController_Camera::Instance(); }
-    UIPopup_ResultRevive* popup() { return UIPopup_ResultRevive::GetActive() ? UIPopup_ResultRevive::Instance() : nullptr; }
+    UIPopup_ResultRevive* popup() {
+        return UIPopup_ResultRevive::GetActive() ? UIPopup_ResultRevive::Instance() : nullptr;
+    }
     // The end camera's game over on the fruit in the hand, and the second after which it shows the offer.
     void GameOver() {
         ObjectStep* fruit = StageController_Drop::Instance()->FirstObject();

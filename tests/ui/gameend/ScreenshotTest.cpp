@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "GameEndFixture.hpp"
-#include "support/Offscreen.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Drop.hpp"
+#include "support/Offscreen.hpp"
 #include "ui/UIPopup_ResultQuillon.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
 

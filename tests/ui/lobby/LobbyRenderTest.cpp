@@ -46,7 +46,7 @@ TEST_P(LobbyRenderTest, HomeDrawsOverTheStageWithItsButtonsWhereTheyTakeTaps) {
         EXPECT_GT(g, 80);
         // So is the selected tab's highlight.
         const uint32_t tab = screen.PixelAt(CentreOf(*lobby()->m_selectedImage) +
-                                                  engine::Vector2{150.0f * w / 1080, -20.0f * h / 1920});
+                                            engine::Vector2{150.0f * w / 1080, -20.0f * h / 1920});
         EXPECT_GT((tab >> 16) & 0xff, 200u);
 
         lobby()->OnSelectPage(MenuType::Rank);
