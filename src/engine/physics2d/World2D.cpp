@@ -11,12 +11,9 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr float kMinSize = 1e-4f;
-constexpr float kPoseEpsilon = 1e-6f;
-constexpr float kWakeDistance = 1e-3f;
 constexpr float kPi = 3.14159265358979323846f;
-// Box2D clamps a step's motion to 2 units and a quarter turn: a kinematic target beyond that jumps.
-constexpr float kKinematicJump = 2.0f;
+// Box2D clamps a step's motion to kKinematicJump units and a quarter turn: a kinematic target
+// beyond that jumps.
 constexpr float kKinematicTurn = 0.5f * kPi;
 
 float WrapAngle(float a) {
@@ -79,66 +76,51 @@ World2D::~World2D() {
 
 // ---- membership ----
 
-void World2D::AddBody(Rigidbody2D& rb) {
-    if (rb.m_state) return;
-    BodyState2D* st = &NewBody(rb);
-    st->type = rb.bodyType;
-    st->mass = rb.mass;
-    st->freezeRotation = rb.freezeRotation;
-    st->simulated = rb.simulated;
+void World2D::MakeBody(BodyState2D& st) {
+    const Rigidbody2D& rb = *st.rb;
+    st.type = rb.bodyType;
+    st.mass = rb.mass;
+    st.freezeRotation = rb.freezeRotation;
+    st.simulated = rb.simulated;
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
-    def.position.Set(st->pose.position.x, st->pose.position.y);
-    def.angle = TwistAngleZ(st->pose.rotation);
+    def.position.Set(st.pose.position.x, st.pose.position.y);
+    def.angle = TwistAngleZ(st.pose.rotation);
     def.linearDamping = std::max(0.0f, rb.drag);
     def.angularDamping = std::max(0.0f, rb.angularDrag);
     def.gravityScale = rb.gravityScale;
     def.fixedRotation = rb.freezeRotation;
     def.enabled = rb.simulated;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(st);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&st);
     if (rb.bodyType == RigidbodyType2D::Dynamic) {
         def.linearVelocity.Set(rb.m_velocity.x, rb.m_velocity.y);
         def.angularVelocity = rb.m_angularVelocity;
     } else {
-        st->savedLinear.Set(rb.m_velocity.x, rb.m_velocity.y);
-        st->savedAngular = rb.m_angularVelocity;
+        st.savedLinear.Set(rb.m_velocity.x, rb.m_velocity.y);
+        st.savedAngular = rb.m_angularVelocity;
     }
-    st->body = m_world->CreateBody(&def);
-    st->writtenPosition = def.position;
-    st->writtenAngle = def.angle;
-    st->writtenRotation = st->pose.rotation;
-    ApplyMass(*st);
-    ReattachBelow(rb.gameObject());
+    st.body = m_world->CreateBody(&def);
+    st.writtenPosition = def.position;
+    st.writtenAngle = def.angle;
+    st.writtenRotation = st.pose.rotation;
+    ApplyMass(st);
 }
 
-void World2D::RemoveBody(Rigidbody2D& rb) {
-    BodyState2D* st = rb.m_state;
-    if (!st) return;
-    ParkBody(rb);
-    std::vector<ColliderState2D*> parts = st->parts;
+void World2D::LeaveBody(BodyState2D& st) {
+    std::vector<ColliderState2D*> parts = st.parts;
     Announced ended;
     for (ColliderState2D* cs : parts) {
         EndTriggersOf(*cs, &ended);  // the fixtures go; overlaps found again are new ones
         cs->fixture = nullptr;
         cs->body = nullptr;
     }
-    m_world->DestroyBody(st->body);
-    DropBody(st);
+    m_world->DestroyBody(st.body);
+    DropBody(&st);
     for (ColliderState2D* cs : parts) {
         cs->pose = WorldPoseOf(cs->collider->transform());
         Attach(*cs, BodyFor(*cs->collider));
     }
     SendExits(ended);
-}
-
-void World2D::AddCollider(Collider2D& collider) {
-    if (collider.m_state) return;
-    Attach(NewCollider(collider), BodyFor(collider));
-}
-
-void World2D::RemoveCollider(Collider2D& collider) {
-    if (!collider.m_state) return;
-    RemoveColliderState(collider, [this](ColliderState2D& cs) { Detach(cs); });
 }
 
 void World2D::EndTriggersOf(ColliderState2D& cs, Announced* now) {

@@ -88,25 +88,9 @@ struct TriggerPair2D {
     bool announced = false;  // the enter was delivered
 };
 
-struct World2DTraits {
-    using Collider = Collider2D;
-    using Rigidbody = Rigidbody2D;
-    using Collision = Collision2D;
-    using Vec = Vector2;
-    using ColliderState = ColliderState2D;
-    using BodyState = BodyState2D;
-    using Pair = TriggerPair2D;
-    static constexpr auto kSlot = &WorldSlots::world2D;
-    static constexpr const char* kApi = "Physics2D";
-    static constexpr auto kOnCollisionEnter = &Component::OnCollisionEnter2D;
-    static constexpr auto kOnTriggerEnter = &Component::OnTriggerEnter2D;
-    static constexpr auto kOnTriggerExit = &Component::OnTriggerExit2D;
-    static constexpr const char* kCollisionEnterName = "OnCollisionEnter2D";
-    static constexpr const char* kTriggerEnterName = "OnTriggerEnter2D";
-    static constexpr const char* kTriggerExitName = "OnTriggerExit2D";
-};
-
-class World2D final : public WorldCommon<World2D, World2DTraits>, b2ContactListener, b2ContactFilter {
+class World2D final : public WorldCommon<World2D, ColliderState2D, BodyState2D, TriggerPair2D>,
+                      b2ContactListener,
+                      b2ContactFilter {
 public:
     explicit World2D(Runtime& runtime);
     ~World2D() override;
@@ -124,16 +108,10 @@ public:
     void Sleep(BodyState2D& st);
     void WakeUp(BodyState2D& st);
 
-    // Components join and leave.
-    void AddBody(Rigidbody2D& rb);
-    void RemoveBody(Rigidbody2D& rb);
-    void AddCollider(Collider2D& collider);
-    void RemoveCollider(Collider2D& collider);
-
     void FixedStep(float dt) override;
 
 private:
-    friend class WorldCommon<World2D, World2DTraits>;
+    friend class WorldCommon<World2D, ColliderState2D, BodyState2D, TriggerPair2D>;
     static ColliderState2D* StateOf(b2Fixture* f) {
         return reinterpret_cast<ColliderState2D*>(f->GetUserData().pointer);
     }
@@ -142,6 +120,12 @@ private:
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+    // Membership hooks of the common world.
+    void MakeBody(BodyState2D& st);
+    void LeaveBody(BodyState2D& st);
+    void JoinCollider(ColliderState2D& cs) { Attach(cs, BodyFor(*cs.collider)); }
+    void LeaveCollider(ColliderState2D& cs) { Detach(cs); }
 
     void Attach(ColliderState2D& cs, BodyState2D* body);
     void Detach(ColliderState2D& cs);

@@ -110,35 +110,12 @@ struct PairState3D {
     btVector3 normalOnB{0, 0, 1};  // from b towards a
 };
 
-struct World3DTraits {
-    using Collider = engine::Collider;
-    using Rigidbody = engine::Rigidbody;
-    using Collision = engine::Collision;
-    using Vec = Vector3;
-    using ColliderState = ColliderState3D;
-    using BodyState = BodyState3D;
-    using Pair = PairState3D;
-    static constexpr auto kSlot = &WorldSlots::world3D;
-    static constexpr const char* kApi = "Physics";
-    static constexpr auto kOnCollisionEnter = &Component::OnCollisionEnter;
-    static constexpr auto kOnTriggerEnter = &Component::OnTriggerEnter;
-    static constexpr auto kOnTriggerExit = &Component::OnTriggerExit;
-    static constexpr const char* kCollisionEnterName = "OnCollisionEnter";
-    static constexpr const char* kTriggerEnterName = "OnTriggerEnter";
-    static constexpr const char* kTriggerExitName = "OnTriggerExit";
-};
-
-class World3D final : public WorldCommon<World3D, World3DTraits> {
+class World3D final : public WorldCommon<World3D, ColliderState3D, BodyState3D, PairState3D> {
 public:
     explicit World3D(Runtime& runtime);
     ~World3D() override;
 
     void FixedStep(float dt) override;
-
-    void AddBody(Rigidbody& rb);
-    void RemoveBody(Rigidbody& rb);
-    void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
 
     // Component access (the component has a state in this world).
     Vector3 Velocity(const BodyState3D& st) const;
@@ -157,7 +134,12 @@ public:
     ColliderState3D* ColliderOf(const btCollisionObject* object, int childIndex) const;
 
 private:
-    friend class WorldCommon<World3D, World3DTraits>;
+    friend class WorldCommon<World3D, ColliderState3D, BodyState3D, PairState3D>;
+    // Membership hooks of the common world.
+    void MakeBody(BodyState3D& st);
+    void LeaveBody(BodyState3D& st);
+    void JoinCollider(ColliderState3D& cs);
+    void LeaveCollider(ColliderState3D& cs);
     void Attach(ColliderState3D& cs, BodyState3D* body);
     void Detach(ColliderState3D& cs);
     void MakeOwnObject(ColliderState3D& cs);
