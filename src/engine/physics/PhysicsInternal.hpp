@@ -3,9 +3,9 @@
 // - WorldSlots: the worlds of one Runtime, made on first use and freed when that Runtime dies (the
 //   slot rides on a frame-start hook, whose storage the Runtime frees last). Worlds never remove
 //   themselves from the Runtime's steppers, so nothing changes that list while it is walked.
-// - Poses: a Transform's world position, rotation and scale in one walk up the parents, and the
-//   inverse write. PoseWatch tells, by comparing the local values along the chain, whether a pose
-//   read earlier still holds: a sleeping body whose chain is as it was needs no new read.
+// - Poses: engine::WorldPose reads them; SetWorldPose is the inverse write. PoseWatch tells, by
+//   comparing the local values along the chain, whether a pose read earlier still holds: a
+//   sleeping body whose chain is as it was needs no new read.
 // - SendToComponents: calls a hook on every enabled component of an object, tolerating receivers
 //   that add, disable or destroy components (and objects) while the walk goes on.
 #pragma once
@@ -27,22 +27,6 @@ struct WorldSlots {
 // The slots of `runtime`, or none while it has no physics yet.
 WorldSlots* FindWorldSlots(const Runtime& runtime);
 WorldSlots& WorldSlotsOf(Runtime& runtime);
-
-struct Pose {
-    Vector3 position{};
-    Quaternion rotation{};
-    Vector3 scale{1, 1, 1};
-};
-
-inline Pose WorldPoseOf(const Transform& t) {
-    Pose a{t.localPosition, t.localRotation, t.localScale};
-    for (Transform* p = t.parent(); p; p = p->parent()) {
-        a.position = p->localPosition + p->localRotation * Vector3::Scale(p->localScale, a.position);
-        a.rotation = p->localRotation * a.rotation;
-        a.scale = Vector3::Scale(p->localScale, a.scale);
-    }
-    return a;
-}
 
 // Remembers the local pose of a Transform and of each parent, and their order, to tell later whether
 // the world pose is still the one read then (it is a function of exactly these values). Comparing is

@@ -188,7 +188,7 @@ protected:
         st->world = &self();
         st->rb = &rb;
         st->ref = Ref<RigidbodyT>(&rb);
-        st->pose = WorldPoseOf(rb.transform());
+        st->pose = WorldPose::Of(rb.transform());
         BodyState& raw = *st;
         rb.m_state = &raw;
         m_bodies.push_back(std::move(st));
@@ -208,16 +208,16 @@ protected:
         cs->friction = collider.friction;
         cs->bounciness = collider.bounciness;
         cs->layer = collider.gameObject().layer;
-        cs->pose = WorldPoseOf(collider.transform());
+        cs->pose = WorldPose::Of(collider.transform());
         ColliderState& raw = *cs;
         collider.m_state = &raw;
         m_colliders.push_back(std::move(cs));
         return raw;
     }
     // The pose a collider's shape follows: its body's when it sits on the body's own object.
-    static const Pose& ReadPose(ColliderState& cs) {
+    static const WorldPose& ReadPose(ColliderState& cs) {
         if (cs.onBodyObject) return cs.pose = cs.body->pose;
-        return cs.pose = WorldPoseOf(cs.collider->transform());
+        return cs.pose = WorldPose::Of(cs.collider->transform());
     }
 
     // ---- recording (inside the step: no user code) ----

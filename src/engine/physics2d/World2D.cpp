@@ -117,7 +117,7 @@ void World2D::LeaveBody(BodyState2D& st) {
     m_world->DestroyBody(st.body);
     DropBody(&st);
     for (ColliderState2D* cs : parts) {
-        cs->pose = WorldPoseOf(cs->collider->transform());
+        cs->pose = WorldPose::Of(cs->collider->transform());
         Attach(*cs, BodyFor(*cs->collider));
     }
     SendExits(ended);
@@ -177,14 +177,14 @@ void World2D::ReattachBelow(GameObject& root) {
     SendExits(ended);
 }
 
-bool World2D::ComputeShape(ColliderState2D& cs, const Pose& pose) {
+bool World2D::ComputeShape(ColliderState2D& cs, const WorldPose& pose) {
     const Collider2D& c = *cs.collider;
     const Vector3 s = pose.scale;
     b2Vec2 base(0, 0);
     float baseAngle = 0;
     if (cs.body && !cs.onBodyObject) {
         // A collider on a child: its place in the body's frame.
-        const Pose& bp = cs.body->pose;
+        const WorldPose& bp = cs.body->pose;
         const float bodyAngle = TwistAngleZ(bp.rotation);
         base = Rotate(-bodyAngle, b2Vec2(pose.position.x - bp.position.x, pose.position.y - bp.position.y));
         baseAngle = WrapAngle(TwistAngleZ(pose.rotation) - bodyAngle);
@@ -424,7 +424,7 @@ void World2D::SyncBodies(float dt) {
             st.awakeAtStart = false;
             continue;
         }
-        st.pose = WorldPoseOf(rb.transform());
+        st.pose = WorldPose::Of(rb.transform());
         ++st.poseReads;
         bool repeatable = true;  // reading the same pose again would change nothing
         if (rb.simulated != st.simulated) {
@@ -514,7 +514,7 @@ void World2D::SyncColliders() {
         if (!cs.onBodyObject) {
             BodyState2D* want = BodyFor(c);
             if (want != cs.body) {
-                cs.pose = WorldPoseOf(c.transform());
+                cs.pose = WorldPose::Of(c.transform());
                 EndTriggersOf(cs, nullptr);
                 Attach(cs, want);
             }

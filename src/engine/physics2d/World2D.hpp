@@ -49,7 +49,7 @@ struct ColliderState2D {
     float friction = 0, bounciness = 0;
     int layer = 0;
     bool onBodyObject = false;
-    Pose pose;  // world pose read this step
+    WorldPose pose;  // world pose read this step
     // The last full read, to skip the next while nothing changed.
     PoseWatch watch;
     Vector2 readOffset{}, readSize{};  // the component's shape fields (a circle: radius in x)
@@ -69,7 +69,7 @@ struct BodyState2D {
     bool freezeRotation = false;
     bool simulated = true;
     // Per step.
-    Pose pose;
+    WorldPose pose;
     uint64_t poseReads = 0;  // how often `pose` was read: colliders on the object follow it
     PoseWatch watch;         // the chain as `pose` was read; forgotten when the step writes it
     b2Vec2 writtenPosition{0, 0};
@@ -131,7 +131,7 @@ private:
     void Detach(ColliderState2D& cs);
     void ReattachBelow(GameObject& root);
     void BuildFixture(ColliderState2D& cs);
-    bool ComputeShape(ColliderState2D& cs, const Pose& pose);  // true when the shape changed
+    bool ComputeShape(ColliderState2D& cs, const WorldPose& pose);  // true when the shape changed
     void ApplyShape(ColliderState2D& cs);
     void ApplyMass(BodyState2D& st);
     void ApplyType(BodyState2D& st, RigidbodyType2D type);

@@ -38,7 +38,7 @@ Quaternion FromBt(const btQuaternion& q) {
     return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
             static_cast<float>(q.w())};
 }
-btTransform ToBt(const Pose& p) {
+btTransform ToBt(const WorldPose& p) {
     return btTransform(ToBt(p.rotation), ToBt(p.position));
 }
 
@@ -278,7 +278,7 @@ void World3D::ReattachBelow(GameObject& root) {
     ForMovedBelow(root, [this](ColliderState3D& cs, BodyState3D* want) { Attach(cs, want); });
 }
 
-btTransform World3D::LocalFor(const ColliderState3D& cs, const Pose& pose) const {
+btTransform World3D::LocalFor(const ColliderState3D& cs, const WorldPose& pose) const {
     const Collider& c = *cs.collider;
     Vector3 center{};
     if (c.m_kind == Collider::ShapeKind::Sphere)
@@ -291,7 +291,7 @@ btTransform World3D::LocalFor(const ColliderState3D& cs, const Pose& pose) const
     return ToBt(cs.body->pose).inverse() * ToBt(pose) * offset;
 }
 
-uint8_t World3D::UpdateShape(ColliderState3D& cs, const Pose& pose) {
+uint8_t World3D::UpdateShape(ColliderState3D& cs, const WorldPose& pose) {
     const Collider& c = *cs.collider;
     uint8_t change = kShapeSame;
     if (c.m_kind == Collider::ShapeKind::Sphere) {
@@ -571,7 +571,7 @@ void World3D::SyncBodies() {
         BodyState3D& st = *m_bodies[i];
         Rigidbody& rb = *st.rb;
         btRigidBody& b = *st.body;
-        st.pose = WorldPoseOf(rb.transform());
+        st.pose = WorldPose::Of(rb.transform());
         if (rb.isKinematic != st.kinematic) SetKinematic(st, rb.isKinematic);
         if (rb.mass != st.mass || rb.useGravity != st.useGravity) {
             st.mass = rb.mass;
@@ -653,7 +653,7 @@ void World3D::SyncColliders() {
         if (!cs.onBodyObject) {
             BodyState3D* want = BodyFor(c);
             if (want != cs.body) {
-                cs.pose = WorldPoseOf(c.transform());
+                cs.pose = WorldPose::Of(c.transform());
                 Attach(cs, want);
             }
         }
@@ -663,7 +663,7 @@ void World3D::SyncColliders() {
             cs.trigger = c.isTrigger;
             Attach(cs, cs.body);
         }
-        const Pose& pose = ReadPose(cs);
+        const WorldPose& pose = ReadPose(cs);
         const uint8_t change = UpdateShape(cs, pose);
         const bool materialChanged = c.friction != cs.friction || c.bounciness != cs.bounciness;
         cs.friction = c.friction;

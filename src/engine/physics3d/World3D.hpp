@@ -63,7 +63,7 @@ struct ColliderState3D {
     float friction = 0, bounciness = 0;
     int layer = 0;
     bool onBodyObject = false;  // sits on the body's own object (no relative pose to track)
-    Pose pose;                  // world pose read this step (own objects)
+    WorldPose pose;             // world pose read this step (own objects)
     // The last full read, to skip the next while nothing changed.
     PoseWatch watch;
     Vector3 readCenter{}, readSize{};  // the component's shape fields (a sphere: radius in x)
@@ -85,7 +85,7 @@ struct BodyState3D {
     bool useGravity = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     // Per step.
-    Pose pose;  // the Transform's, read at the start of the step
+    WorldPose pose;  // the Transform's, read at the start of the step
     btTransform written =
         btTransform::getIdentity();  // the pose last written to (or read from) the Transform
     btVector3 frozenPosition{0, 0, 0};
@@ -153,10 +153,10 @@ private:
     void RemoveFromWorld(BodyState3D& st);
     // Shape changes found by UpdateShape.
     enum ShapeChange : uint8_t { kShapeSame = 0, kShapeResized = 1, kShapeReplaced = 2, kShapeMoved = 4 };
-    uint8_t UpdateShape(ColliderState3D& cs, const Pose& pose);
+    uint8_t UpdateShape(ColliderState3D& cs, const WorldPose& pose);
     static void ShapeFields(const Collider& c, Vector3& center, Vector3& size);  // a sphere: radius in x
     bool ColliderQuiet(const ColliderState3D& cs) const;
-    btTransform LocalFor(const ColliderState3D& cs, const Pose& pose) const;
+    btTransform LocalFor(const ColliderState3D& cs, const WorldPose& pose) const;
     void SyncBodies();
     void SyncColliders();
     void FinishStep(float dt);
