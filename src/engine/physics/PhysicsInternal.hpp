@@ -35,7 +35,7 @@ class PoseWatch {
 public:
     bool Unchanged(const Transform& t) const {
         int i = 0;
-        for (const Transform* p = &t; p; p = p->parent(), ++i) {
+        for (const Transform* p = &t; p; p = ParentOf(*p), ++i) {
             if (i >= m_depth) return false;
             const Link& l = m_links[i];
             if (l.t != p || !(l.position == p->localPosition) || !(l.rotation == p->localRotation) ||
@@ -46,7 +46,7 @@ public:
     }
     void Remember(const Transform& t) {
         int i = 0;
-        for (const Transform* p = &t; p; p = p->parent(), ++i) {
+        for (const Transform* p = &t; p; p = ParentOf(*p), ++i) {
             if (i >= kMaxDepth) {
                 m_depth = 0;
                 return;
@@ -59,6 +59,11 @@ public:
 
 private:
     static constexpr int kMaxDepth = 6;
+    // Transform::parent, inline: the walk runs for every resting body each step.
+    static const Transform* ParentOf(const Transform& t) {
+        const GameObject* p = t.gameObject().parentObject();
+        return p ? &p->transform() : nullptr;
+    }
     struct Link {
         const Transform* t = nullptr;
         Vector3 position{};

@@ -398,7 +398,8 @@ Vector2 World2D::ShapeSize(const Collider2D& c) {
 bool World2D::BodyQuiet(const BodyState2D& st) const {
     const Rigidbody2D& rb = *st.rb;
     return !st.body->IsAwake() && rb.simulated == st.simulated && rb.bodyType == st.type &&
-           rb.freezeRotation == st.freezeRotation && rb.mass == st.mass && st.watch.Unchanged(rb.transform());
+           rb.freezeRotation == st.freezeRotation && rb.mass == st.mass &&
+           st.watch.Unchanged(rb.gameObject().transform());
 }
 
 bool World2D::ColliderQuiet(const ColliderState2D& cs) const {
@@ -409,7 +410,7 @@ bool World2D::ColliderQuiet(const ColliderState2D& cs) const {
         !(c.offset == cs.readOffset) || !(ShapeSize(c) == cs.readSize) || c.gameObject().layer != cs.layer)
         return false;
     // On the body's own object its chain is the body's, unchanged since the body's last read.
-    return cs.onBodyObject || cs.watch.Unchanged(c.transform());
+    return cs.onBodyObject || cs.watch.Unchanged(c.gameObject().transform());
 }
 
 void World2D::SyncBodies(float dt) {
