@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,14 +34,18 @@ WorldSlots& WorldSlotsOf(Runtime& runtime);
 // cheaper than reading the pose again. A chain deeper than kMaxDepth is never taken as unchanged.
 class PoseWatch {
 public:
-    bool Unchanged(const Transform& t) const {
+    // `checked`: a watch found unchanged earlier in the same pass, with no Transform written since;
+    // ancestors remembered bit for bit as it remembered them hold without a second walk.
+    bool Unchanged(const Transform& t, const PoseWatch* checked = nullptr) const {
+        if (checked && m_depth > 1 && checked->m_depth == m_depth && m_links[0].t == &t &&
+            Same(m_links[0], t) && ParentOf(t) == m_links[1].t &&
+            std::memcmp(&m_links[1], &checked->m_links[1], sizeof(Link) * (m_depth - 1)) == 0)
+            return true;
         int i = 0;
         for (const Transform* p = &t; p; p = ParentOf(*p), ++i) {
             if (i >= m_depth) return false;
             const Link& l = m_links[i];
-            if (l.t != p || !(l.position == p->localPosition) || !(l.rotation == p->localRotation) ||
-                !(l.scale == p->localScale))
-                return false;
+            if (l.t != p || !Same(l, *p)) return false;
         }
         return i == m_depth;
     }
@@ -59,17 +64,20 @@ public:
 
 private:
     static constexpr int kMaxDepth = 6;
-    // Transform::parent, inline: the walk runs for every resting body each step.
-    static const Transform* ParentOf(const Transform& t) {
-        const GameObject* p = t.gameObject().parentObject();
-        return p ? &p->transform() : nullptr;
-    }
     struct Link {
         const Transform* t = nullptr;
         Vector3 position{};
         Quaternion rotation{};
         Vector3 scale{};
     };
+    static bool Same(const Link& l, const Transform& t) {
+        return l.position == t.localPosition && l.rotation == t.localRotation && l.scale == t.localScale;
+    }
+    // Transform::parent, inline: the walk runs for every resting body each step.
+    static const Transform* ParentOf(const Transform& t) {
+        const GameObject* p = t.gameObject().parentObject();
+        return p ? &p->transform() : nullptr;
+    }
     Link m_links[kMaxDepth];
     int m_depth = 0;  // 0: nothing remembered
 };

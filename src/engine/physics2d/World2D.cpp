@@ -395,11 +395,11 @@ Vector2 World2D::ShapeSize(const Collider2D& c) {
     return static_cast<const BoxCollider2D&>(c).size;
 }
 
-bool World2D::BodyQuiet(const BodyState2D& st) const {
+bool World2D::BodyQuiet(const BodyState2D& st, const PoseWatch* checked) const {
     const Rigidbody2D& rb = *st.rb;
     return !st.body->IsAwake() && rb.simulated == st.simulated && rb.bodyType == st.type &&
            rb.freezeRotation == st.freezeRotation && rb.mass == st.mass &&
-           st.watch.Unchanged(rb.gameObject().transform());
+           st.watch.Unchanged(rb.gameObject().transform(), checked);
 }
 
 bool World2D::ColliderQuiet(const ColliderState2D& cs) const {
@@ -414,11 +414,14 @@ bool World2D::ColliderQuiet(const ColliderState2D& cs) const {
 }
 
 void World2D::SyncBodies(float dt) {
+    // Nothing below writes a Transform: a resting neighbour's chain vouches for shared parents.
+    const PoseWatch* checked = nullptr;
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         BodyState2D& st = *m_bodies[i];
         Rigidbody2D& rb = *st.rb;
         b2Body& b = *st.body;
-        if (BodyQuiet(st)) {
+        if (BodyQuiet(st, checked)) {
+            checked = &st.watch;
             b.SetLinearDamping(std::max(0.0f, rb.drag));
             b.SetAngularDamping(std::max(0.0f, rb.angularDrag));
             b.SetGravityScale(rb.gravityScale);

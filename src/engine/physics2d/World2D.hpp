@@ -143,7 +143,7 @@ private:
     using Announced = std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>>;
     void EndTriggersOf(ColliderState2D& cs, Announced* now);
     static Vector2 ShapeSize(const Collider2D& c);  // a circle: its radius in x
-    bool BodyQuiet(const BodyState2D& st) const;
+    bool BodyQuiet(const BodyState2D& st, const PoseWatch* checked) const;
     bool ColliderQuiet(const ColliderState2D& cs) const;
     void SyncBodies(float dt);
     void SyncColliders();
