@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <typeinfo>
 #include <sstream>
+#include <typeinfo>
 
 #include "engine/Runtime.hpp"
 
@@ -16,12 +16,18 @@ int32_t g_nextInstanceId = 1;
 }
 
 Object::Object() : m_instanceId(g_nextInstanceId++), m_life(std::make_shared<LifeBlock>()) {}
-Object::~Object() { m_life->alive = false; }
+Object::~Object() {
+    m_life->alive = false;
+}
 
 // ---- Component ----
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
-const std::string& Component::name() const { return m_gameObject->name; }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
+const std::string& Component::name() const {
+    return m_gameObject->name;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -37,36 +43,28 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Runtime::Current().routines().Start(this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { Runtime::Current().routines().StopAllFor(this); }
+void Component::StopAllRoutines() {
+    Runtime::Current().routines().StopAllFor(this);
+}
 
 // ---- Transform ----
 
 namespace {
-struct Affine {
-    Vector3 pos;
-    Quaternion rot;
-    Vector3 scale{1, 1, 1};
-};
-
-Affine WorldOf(const Transform& t) {
-    Affine a{t.localPosition, t.localRotation, t.localScale};
-    for (Transform* p = t.parent(); p; p = p->parent()) {
-        a.pos = p->localPosition + p->localRotation * Vector3::Scale(p->localScale, a.pos);
-        a.rot = p->localRotation * a.rot;
-        a.scale = Vector3::Scale(p->localScale, a.scale);
-    }
-    return a;
-}
-
 Vector3 SafeDiv(Vector3 v, Vector3 s) {
     auto d = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
 }
 }  // namespace
 
-Vector3 Transform::position() const { return WorldOf(*this).pos; }
-Quaternion Transform::rotation() const { return WorldOf(*this).rot; }
-Vector3 Transform::lossyScale() const { return WorldOf(*this).scale; }
+Vector3 Transform::position() const {
+    return WorldPose::Of(*this).position;
+}
+Quaternion Transform::rotation() const {
+    return WorldPose::Of(*this).rotation;
+}
+Vector3 Transform::lossyScale() const {
+    return WorldPose::Of(*this).scale;
+}
 
 void Transform::SetPosition(Vector3 world) {
     Transform* p = parent();
@@ -79,13 +77,12 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Affine a = WorldOf(*this);
-    return a.pos + a.rot * Vector3::Scale(a.scale, local);
+    return WorldPose::Of(*this).Apply(local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Affine a = WorldOf(*this);
-    return SafeDiv(a.rot.Inverse() * (world - a.pos), a.scale);
+    const WorldPose a = WorldPose::Of(*this);
+    return SafeDiv(a.rotation.Inverse() * (world - a.position), a.scale);
 }
 
 Transform* Transform::parent() const {
@@ -126,7 +123,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     self.UpdateActiveInHierarchy(target ? target->m_activeInHierarchy : true);
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().m_children.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().m_children.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     auto& c = gameObject().m_children;
@@ -323,9 +322,11 @@ void GameObject::DestroyNow() {
 std::string GameObject::DumpTree() const {
     std::ostringstream out;
     std::function<void(const GameObject&, int)> walk = [&](const GameObject& o, int depth) {
-        out << std::string(static_cast<size_t>(depth) * 2, ' ') << o.name << (o.m_activeSelf ? "" : " (inactive)");
+        out << std::string(static_cast<size_t>(depth) * 2, ' ') << o.name
+            << (o.m_activeSelf ? "" : " (inactive)");
         for (auto& c : o.m_components)
-            if (c.get() != o.m_transform) out << " [" << typeid(*c).name() << (c->m_enabled ? "" : " off") << "]";
+            if (c.get() != o.m_transform)
+                out << " [" << typeid(*c).name() << (c->m_enabled ? "" : " off") << "]";
         out << '\n';
         for (auto& child : o.m_children) walk(*child, depth + 1);
     };

@@ -165,6 +165,18 @@ private:
     int32_t m_routineCount = 0;
 };
 
+// A Transform's world position, rotation and scale, from one walk up its parents: the one place the
+// parent chain is composed (Transform's accessors, rendering and physics all read it here).
+struct WorldPose {
+    Vector3 position{};
+    Quaternion rotation{};
+    Vector3 scale{1, 1, 1};
+
+    static WorldPose Of(const Transform& t);
+    // A point in the Transform's local space, in world space.
+    Vector3 Apply(Vector3 local) const { return position + rotation * Vector3::Scale(scale, local); }
+};
+
 // Position, rotation and scale relative to the parent object.
 class Transform final : public Component {
 public:
@@ -197,6 +209,16 @@ public:
     void SetAsLastSibling();
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 };
+
+inline WorldPose WorldPose::Of(const Transform& t) {
+    WorldPose a{t.localPosition, t.localRotation, t.localScale};
+    for (Transform* p = t.parent(); p; p = p->parent()) {
+        a.position = p->localPosition + p->localRotation * Vector3::Scale(p->localScale, a.position);
+        a.rotation = p->localRotation * a.rotation;
+        a.scale = Vector3::Scale(p->localScale, a.scale);
+    }
+    return a;
+}
 
 class GameObject final : public Object {
 public:
@@ -270,7 +292,7 @@ private:
     void Awaken();  // Awake/OnEnable for the tree, once it is fully built
     void SetConstructing(bool constructing);
     void RefreshComponentState(Component& c);
-    void DestroyNow();                                  // OnDestroy tree, then free
+    void DestroyNow();  // OnDestroy tree, then free
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
 
     Scene* m_scene;

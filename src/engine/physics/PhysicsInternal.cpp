@@ -50,7 +50,7 @@ void SetWorldPose(Transform& t, Vector3 position, Quaternion rotation) {
         t.localRotation = rotation;
         return;
     }
-    const Pose p = WorldPoseOf(*parent);
+    const WorldPose p = WorldPose::Of(*parent);
     const Quaternion inv = p.rotation.Inverse();
     const Vector3 local = inv * (position - p.position);
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };

@@ -3,14 +3,15 @@
 // - WorldSlots: the worlds of one Runtime, made on first use and freed when that Runtime dies (the
 //   slot rides on a frame-start hook, whose storage the Runtime frees last). Worlds never remove
 //   themselves from the Runtime's steppers, so nothing changes that list while it is walked.
-// - Poses: a Transform's world position, rotation and scale in one walk up the parents, and the
-//   inverse write. PoseWatch tells, by comparing the local values along the chain, whether a pose
-//   read earlier still holds: a sleeping body whose chain is as it was needs no new read.
+// - Poses: engine::WorldPose reads them; SetWorldPose is the inverse write. PoseWatch tells, by
+//   comparing the local values along the chain, whether a pose read earlier still holds: a
+//   sleeping body whose chain is as it was needs no new read.
 // - SendToComponents: calls a hook on every enabled component of an object, tolerating receivers
 //   that add, disable or destroy components (and objects) while the walk goes on.
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,41 +29,29 @@ struct WorldSlots {
 WorldSlots* FindWorldSlots(const Runtime& runtime);
 WorldSlots& WorldSlotsOf(Runtime& runtime);
 
-struct Pose {
-    Vector3 position{};
-    Quaternion rotation{};
-    Vector3 scale{1, 1, 1};
-};
-
-inline Pose WorldPoseOf(const Transform& t) {
-    Pose a{t.localPosition, t.localRotation, t.localScale};
-    for (Transform* p = t.parent(); p; p = p->parent()) {
-        a.position = p->localPosition + p->localRotation * Vector3::Scale(p->localScale, a.position);
-        a.rotation = p->localRotation * a.rotation;
-        a.scale = Vector3::Scale(p->localScale, a.scale);
-    }
-    return a;
-}
-
 // Remembers the local pose of a Transform and of each parent, and their order, to tell later whether
 // the world pose is still the one read then (it is a function of exactly these values). Comparing is
 // cheaper than reading the pose again. A chain deeper than kMaxDepth is never taken as unchanged.
 class PoseWatch {
 public:
-    bool Unchanged(const Transform& t) const {
+    // `checked`: a watch found unchanged earlier in the same pass, with no Transform written since;
+    // ancestors remembered bit for bit as it remembered them hold without a second walk.
+    bool Unchanged(const Transform& t, const PoseWatch* checked = nullptr) const {
+        if (checked && m_depth > 1 && checked->m_depth == m_depth && m_links[0].t == &t &&
+            Same(m_links[0], t) && ParentOf(t) == m_links[1].t &&
+            std::memcmp(&m_links[1], &checked->m_links[1], sizeof(Link) * (m_depth - 1)) == 0)
+            return true;
         int i = 0;
-        for (const Transform* p = &t; p; p = p->parent(), ++i) {
+        for (const Transform* p = &t; p; p = ParentOf(*p), ++i) {
             if (i >= m_depth) return false;
             const Link& l = m_links[i];
-            if (l.t != p || !(l.position == p->localPosition) || !(l.rotation == p->localRotation) ||
-                !(l.scale == p->localScale))
-                return false;
+            if (l.t != p || !Same(l, *p)) return false;
         }
         return i == m_depth;
     }
     void Remember(const Transform& t) {
         int i = 0;
-        for (const Transform* p = &t; p; p = p->parent(), ++i) {
+        for (const Transform* p = &t; p; p = ParentOf(*p), ++i) {
             if (i >= kMaxDepth) {
                 m_depth = 0;
                 return;
@@ -81,6 +70,14 @@ private:
         Quaternion rotation{};
         Vector3 scale{};
     };
+    static bool Same(const Link& l, const Transform& t) {
+        return l.position == t.localPosition && l.rotation == t.localRotation && l.scale == t.localScale;
+    }
+    // Transform::parent, inline: the walk runs for every resting body each step.
+    static const Transform* ParentOf(const Transform& t) {
+        const GameObject* p = t.gameObject().parentObject();
+        return p ? &p->transform() : nullptr;
+    }
     Link m_links[kMaxDepth];
     int m_depth = 0;  // 0: nothing remembered
 };

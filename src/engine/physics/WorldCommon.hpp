@@ -3,9 +3,9 @@
 // Engine-internal, like the worlds that derive from it.
 //
 // Rules:
-// - A world derives as `class World : public WorldCommon<World, Traits>`. Traits names the world's
-//   component types (Collider, Rigidbody, Collision, Vec), its state types (ColliderState,
-//   BodyState, Pair), its Runtime slot, the public class name for log lines, and the three hooks.
+// - A world derives as `class World : public WorldCommon<World, ColliderState, BodyState, Pair>`.
+//   The component types follow from the states; the dimension (2D when the collider is a
+//   Collider2D) picks the Runtime slot, the public class name for log lines and the user hooks.
 // - States carry the fields the common code reads: a collider state `world, id, collider, ref, body,
 //   trigger, friction, bounciness, layer, pose`; a body state `world, rb, ref, pose`; a pair `a, b`
 //   (lower id first), `trigger` and `announced`. The components name their state `m_state`.
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,27 +30,42 @@
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/PhysicsStats.hpp"
 
+namespace engine {
+class Collider2D;
+struct Collision;
+struct Collision2D;
+}  // namespace engine
+
 namespace engine::detail {
 
-template <class Derived, class Traits>
+// Smallest shape size: a collider growing from nothing still needs a valid shape.
+inline constexpr float kMinSize = 1e-4f;
+// Transform changes below this are rounding; below the second they move a body without waking it.
+inline constexpr float kPoseEpsilon = 1e-6f;
+inline constexpr float kWakeDistance = 1e-3f;
+// A kinematic body asked to move further than this in one step jumps instead of sweeping.
+inline constexpr float kKinematicJump = 2.0f;
+
+template <class Derived, class ColliderState, class BodyState, class Pair>
 class WorldCommon : public IFixedStepper {
 public:
-    using ColliderT = typename Traits::Collider;
-    using RigidbodyT = typename Traits::Rigidbody;
-    using ColliderState = typename Traits::ColliderState;
-    using BodyState = typename Traits::BodyState;
-    using Pair = typename Traits::Pair;
-    using Vec = typename Traits::Vec;
+    using ColliderT = std::remove_pointer_t<decltype(ColliderState::collider)>;
+    using RigidbodyT = std::remove_pointer_t<decltype(BodyState::rb)>;
+    static constexpr bool k2D = std::is_same_v<ColliderT, Collider2D>;
+    using Vec = std::conditional_t<k2D, Vector2, Vector3>;
+    using CollisionT = std::conditional_t<k2D, Collision2D, Collision>;
+    static constexpr auto kSlot = k2D ? &WorldSlots::world2D : &WorldSlots::world3D;
+    static constexpr const char* kApi = k2D ? "Physics2D" : "Physics";
 
     // The current Runtime's world; Find answers none while it has none.
     static Derived* Find() {
         if (!Runtime::HasCurrent()) return nullptr;
         WorldSlots* slots = FindWorldSlots(Runtime::Current());
-        return slots ? static_cast<Derived*>((slots->*Traits::kSlot).get()) : nullptr;
+        return slots ? static_cast<Derived*>((slots->*kSlot).get()) : nullptr;
     }
     static Derived& Get() {
         Runtime& rt = Runtime::Current();
-        auto& slot = WorldSlotsOf(rt).*Traits::kSlot;
+        auto& slot = WorldSlotsOf(rt).*kSlot;
         if (!slot) slot = std::make_unique<Derived>(rt);
         return static_cast<Derived&>(*slot);
     }
@@ -62,8 +78,7 @@ public:
     bool IgnoresLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
     void SetIgnoreLayerCollision(int a, int b, bool ignore) {
         if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) {
-            spdlog::error("{}::IgnoreLayerCollision: layers {} and {} are not both in 0..31", Traits::kApi, a,
-                          b);
+            spdlog::error("{}::IgnoreLayerCollision: layers {} and {} are not both in 0..31", kApi, a, b);
             return;
         }
         if (IgnoresLayerCollision(a, b) == ignore) return;
@@ -79,6 +94,46 @@ public:
         self().RefilterAll();
     }
     bool queriesHitTriggers = true;
+
+    // Components join and leave; the backend's parts are the world's hooks (MakeBody, LeaveBody,
+    // JoinCollider, LeaveCollider).
+    void AddBody(RigidbodyT& rb) {
+        if (rb.m_state) return;
+        BodyState& st = NewBody(rb);
+        self().MakeBody(st);
+        self().ReattachBelow(rb.gameObject());
+    }
+    // The body's velocity stays on the component; its colliders fall to the next body up, or
+    // become static.
+    void RemoveBody(RigidbodyT& rb) {
+        BodyState* st = rb.m_state;
+        if (!st) return;
+        rb.m_velocity = self().Velocity(*st);
+        rb.m_angularVelocity = self().AngularVelocity(*st);
+        rb.m_state = nullptr;
+        ++m_bodyEpoch;
+        self().LeaveBody(*st);
+    }
+    void AddCollider(ColliderT& collider) {
+        if (collider.m_state) return;
+        self().JoinCollider(NewCollider(collider));
+    }
+    // Takes a leaving collider's pairs off, then LeaveCollider takes it out of the backend.
+    // Announced overlaps are closed now, while the collider can still be named.
+    void RemoveCollider(ColliderT& collider) {
+        ColliderState* cs = collider.m_state;
+        if (!cs) return;
+        Others others;
+        EndPairsOf(*cs, [&](Pair&, ColliderState& other) { others.emplace_back(other.ref, other.id); });
+        self().LeaveCollider(*cs);
+        collider.m_state = nullptr;
+        Drop(m_colliders, cs);
+        for (auto& [ref, id] : others) {
+            if (!Live(ref, id)) continue;
+            ++m_counts.triggerExits;
+            SendTrigger(*ref, collider, false);
+        }
+    }
 
 protected:
     enum class EventKind : uint8_t { Begin, Enter, Exit };
@@ -133,22 +188,14 @@ protected:
         st->world = &self();
         st->rb = &rb;
         st->ref = Ref<RigidbodyT>(&rb);
-        st->pose = WorldPoseOf(rb.transform());
+        st->pose = WorldPose::Of(rb.transform());
         BodyState& raw = *st;
         rb.m_state = &raw;
         m_bodies.push_back(std::move(st));
         ++m_bodyEpoch;
         return raw;
     }
-    // Unlinks a body that leaves: its velocity stays on the component. Its state lives until
-    // DropBody, so the world can still take its colliders off it.
-    void ParkBody(RigidbodyT& rb) {
-        BodyState& st = *rb.m_state;
-        rb.m_velocity = self().Velocity(st);
-        rb.m_angularVelocity = self().AngularVelocity(st);
-        rb.m_state = nullptr;
-        ++m_bodyEpoch;
-    }
+    // The state of a body that left (RemoveBody), dropped once its colliders are off it.
     void DropBody(BodyState* st) { Drop(m_bodies, st); }
 
     ColliderState& NewCollider(ColliderT& collider) {
@@ -161,33 +208,16 @@ protected:
         cs->friction = collider.friction;
         cs->bounciness = collider.bounciness;
         cs->layer = collider.gameObject().layer;
-        cs->pose = WorldPoseOf(collider.transform());
+        cs->pose = WorldPose::Of(collider.transform());
         ColliderState& raw = *cs;
         collider.m_state = &raw;
         m_colliders.push_back(std::move(cs));
         return raw;
     }
-    // Takes a leaving collider's pairs off; `leave` then takes it out of the backend. Announced
-    // overlaps are closed now, while the collider can still be named.
-    template <class Leave>
-    void RemoveColliderState(ColliderT& collider, Leave&& leave) {
-        ColliderState* cs = collider.m_state;
-        Others others;
-        EndPairsOf(*cs, [&](Pair&, ColliderState& other) { others.emplace_back(other.ref, other.id); });
-        leave(*cs);
-        collider.m_state = nullptr;
-        Drop(m_colliders, cs);
-        for (auto& [ref, id] : others) {
-            if (!Live(ref, id)) continue;
-            ++m_counts.triggerExits;
-            SendTrigger(*ref, collider, false);
-        }
-    }
-
     // The pose a collider's shape follows: its body's when it sits on the body's own object.
-    static const Pose& ReadPose(ColliderState& cs) {
+    static const WorldPose& ReadPose(ColliderState& cs) {
         if (cs.onBodyObject) return cs.pose = cs.body->pose;
-        return cs.pose = WorldPoseOf(cs.collider->transform());
+        return cs.pose = WorldPose::Of(cs.collider->transform());
     }
 
     // ---- recording (inside the step: no user code) ----
@@ -274,7 +304,7 @@ protected:
     }
 
     void SendCollision(ColliderState& me, ColliderState& other, const Event& e, bool meIsA) {
-        typename Traits::Collision c;
+        CollisionT c;
         c.collider = other.ref;
         c.rigidbody = other.body ? other.body->ref : Ref<RigidbodyT>();
         c.gameObject = Ref<GameObject>(&other.collider->gameObject());
@@ -285,9 +315,15 @@ protected:
         Ref<GameObject> first(&me.collider->gameObject());
         Ref<GameObject> second = me.body ? Ref<GameObject>(&me.body->rb->gameObject()) : Ref<GameObject>();
         if (second == first) second.Reset();
-        auto hook = [&c](Component& x) { (x.*Traits::kOnCollisionEnter)(c); };
-        if (first) SendToComponents(*first, Traits::kCollisionEnterName, hook);
-        if (second && first) SendToComponents(*second, Traits::kCollisionEnterName, hook);
+        auto hook = [&c](Component& x) {
+            if constexpr (k2D)
+                x.OnCollisionEnter2D(c);
+            else
+                x.OnCollisionEnter(c);
+        };
+        const char* what = k2D ? "OnCollisionEnter2D" : "OnCollisionEnter";
+        if (first) SendToComponents(*first, what, hook);
+        if (second && first) SendToComponents(*second, what, hook);
     }
 
     void SendTrigger(ColliderT& me, ColliderT& other, bool enter) {
@@ -298,9 +334,13 @@ protected:
         Ref<ColliderT> otherRef(&other);
         auto hook = [&](Component& x) {
             if (!otherRef) return;
-            (x.*(enter ? Traits::kOnTriggerEnter : Traits::kOnTriggerExit))(*otherRef);
+            if constexpr (k2D)
+                enter ? x.OnTriggerEnter2D(*otherRef) : x.OnTriggerExit2D(*otherRef);
+            else
+                enter ? x.OnTriggerEnter(*otherRef) : x.OnTriggerExit(*otherRef);
         };
-        const char* what = enter ? Traits::kTriggerEnterName : Traits::kTriggerExitName;
+        const char* what = k2D ? (enter ? "OnTriggerEnter2D" : "OnTriggerExit2D")
+                               : (enter ? "OnTriggerEnter" : "OnTriggerExit");
         if (first) SendToComponents(*first, what, hook);
         if (second) SendToComponents(*second, what, hook);
     }

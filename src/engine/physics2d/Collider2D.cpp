@@ -37,7 +37,7 @@ struct Placement {
     Vector3 scale;
 };
 Placement PlacementOf(const Collider2D& c) {
-    const detail::Pose p = detail::WorldPoseOf(c.transform());
+    const WorldPose p = WorldPose::Of(c.transform());
     const float angle = detail::TwistAngleZ(p.rotation);
     const float cs = std::cos(angle), sn = std::sin(angle);
     const float ox = c.offset.x * p.scale.x, oy = c.offset.y * p.scale.y;

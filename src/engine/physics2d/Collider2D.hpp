@@ -26,7 +26,7 @@ namespace engine {
 namespace detail {
 struct ColliderState2D;
 class World2D;
-template <class Derived, class Traits>
+template <class Derived, class ColliderState, class BodyState, class Pair>
 class WorldCommon;
 }  // namespace detail
 
@@ -55,7 +55,7 @@ protected:
 
 private:
     friend class detail::World2D;
-    template <class Derived, class Traits>
+    template <class Derived, class ColliderState, class BodyState, class Pair>
     friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;

@@ -28,7 +28,7 @@ namespace engine {
 namespace detail {
 struct BodyState2D;
 class World2D;
-template <class Derived, class Traits>
+template <class Derived, class ColliderState, class BodyState, class Pair>
 class WorldCommon;
 }  // namespace detail
 
@@ -71,7 +71,7 @@ public:
 
 private:
     friend class detail::World2D;
-    template <class Derived, class Traits>
+    template <class Derived, class ColliderState, class BodyState, class Pair>
     friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;

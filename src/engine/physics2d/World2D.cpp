@@ -11,12 +11,9 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr float kMinSize = 1e-4f;
-constexpr float kPoseEpsilon = 1e-6f;
-constexpr float kWakeDistance = 1e-3f;
 constexpr float kPi = 3.14159265358979323846f;
-// Box2D clamps a step's motion to 2 units and a quarter turn: a kinematic target beyond that jumps.
-constexpr float kKinematicJump = 2.0f;
+// Box2D clamps a step's motion to kKinematicJump units and a quarter turn: a kinematic target
+// beyond that jumps.
 constexpr float kKinematicTurn = 0.5f * kPi;
 
 float WrapAngle(float a) {
@@ -79,66 +76,51 @@ World2D::~World2D() {
 
 // ---- membership ----
 
-void World2D::AddBody(Rigidbody2D& rb) {
-    if (rb.m_state) return;
-    BodyState2D* st = &NewBody(rb);
-    st->type = rb.bodyType;
-    st->mass = rb.mass;
-    st->freezeRotation = rb.freezeRotation;
-    st->simulated = rb.simulated;
+void World2D::MakeBody(BodyState2D& st) {
+    const Rigidbody2D& rb = *st.rb;
+    st.type = rb.bodyType;
+    st.mass = rb.mass;
+    st.freezeRotation = rb.freezeRotation;
+    st.simulated = rb.simulated;
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
-    def.position.Set(st->pose.position.x, st->pose.position.y);
-    def.angle = TwistAngleZ(st->pose.rotation);
+    def.position.Set(st.pose.position.x, st.pose.position.y);
+    def.angle = TwistAngleZ(st.pose.rotation);
     def.linearDamping = std::max(0.0f, rb.drag);
     def.angularDamping = std::max(0.0f, rb.angularDrag);
     def.gravityScale = rb.gravityScale;
     def.fixedRotation = rb.freezeRotation;
     def.enabled = rb.simulated;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(st);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&st);
     if (rb.bodyType == RigidbodyType2D::Dynamic) {
         def.linearVelocity.Set(rb.m_velocity.x, rb.m_velocity.y);
         def.angularVelocity = rb.m_angularVelocity;
     } else {
-        st->savedLinear.Set(rb.m_velocity.x, rb.m_velocity.y);
-        st->savedAngular = rb.m_angularVelocity;
+        st.savedLinear.Set(rb.m_velocity.x, rb.m_velocity.y);
+        st.savedAngular = rb.m_angularVelocity;
     }
-    st->body = m_world->CreateBody(&def);
-    st->writtenPosition = def.position;
-    st->writtenAngle = def.angle;
-    st->writtenRotation = st->pose.rotation;
-    ApplyMass(*st);
-    ReattachBelow(rb.gameObject());
+    st.body = m_world->CreateBody(&def);
+    st.writtenPosition = def.position;
+    st.writtenAngle = def.angle;
+    st.writtenRotation = st.pose.rotation;
+    ApplyMass(st);
 }
 
-void World2D::RemoveBody(Rigidbody2D& rb) {
-    BodyState2D* st = rb.m_state;
-    if (!st) return;
-    ParkBody(rb);
-    std::vector<ColliderState2D*> parts = st->parts;
+void World2D::LeaveBody(BodyState2D& st) {
+    std::vector<ColliderState2D*> parts = st.parts;
     Announced ended;
     for (ColliderState2D* cs : parts) {
         EndTriggersOf(*cs, &ended);  // the fixtures go; overlaps found again are new ones
         cs->fixture = nullptr;
         cs->body = nullptr;
     }
-    m_world->DestroyBody(st->body);
-    DropBody(st);
+    m_world->DestroyBody(st.body);
+    DropBody(&st);
     for (ColliderState2D* cs : parts) {
-        cs->pose = WorldPoseOf(cs->collider->transform());
+        cs->pose = WorldPose::Of(cs->collider->transform());
         Attach(*cs, BodyFor(*cs->collider));
     }
     SendExits(ended);
-}
-
-void World2D::AddCollider(Collider2D& collider) {
-    if (collider.m_state) return;
-    Attach(NewCollider(collider), BodyFor(collider));
-}
-
-void World2D::RemoveCollider(Collider2D& collider) {
-    if (!collider.m_state) return;
-    RemoveColliderState(collider, [this](ColliderState2D& cs) { Detach(cs); });
 }
 
 void World2D::EndTriggersOf(ColliderState2D& cs, Announced* now) {
@@ -195,14 +177,14 @@ void World2D::ReattachBelow(GameObject& root) {
     SendExits(ended);
 }
 
-bool World2D::ComputeShape(ColliderState2D& cs, const Pose& pose) {
+bool World2D::ComputeShape(ColliderState2D& cs, const WorldPose& pose) {
     const Collider2D& c = *cs.collider;
     const Vector3 s = pose.scale;
     b2Vec2 base(0, 0);
     float baseAngle = 0;
     if (cs.body && !cs.onBodyObject) {
         // A collider on a child: its place in the body's frame.
-        const Pose& bp = cs.body->pose;
+        const WorldPose& bp = cs.body->pose;
         const float bodyAngle = TwistAngleZ(bp.rotation);
         base = Rotate(-bodyAngle, b2Vec2(pose.position.x - bp.position.x, pose.position.y - bp.position.y));
         baseAngle = WrapAngle(TwistAngleZ(pose.rotation) - bodyAngle);
@@ -413,10 +395,11 @@ Vector2 World2D::ShapeSize(const Collider2D& c) {
     return static_cast<const BoxCollider2D&>(c).size;
 }
 
-bool World2D::BodyQuiet(const BodyState2D& st) const {
+bool World2D::BodyQuiet(const BodyState2D& st, const PoseWatch* checked) const {
     const Rigidbody2D& rb = *st.rb;
     return !st.body->IsAwake() && rb.simulated == st.simulated && rb.bodyType == st.type &&
-           rb.freezeRotation == st.freezeRotation && rb.mass == st.mass && st.watch.Unchanged(rb.transform());
+           rb.freezeRotation == st.freezeRotation && rb.mass == st.mass &&
+           st.watch.Unchanged(rb.gameObject().transform(), checked);
 }
 
 bool World2D::ColliderQuiet(const ColliderState2D& cs) const {
@@ -427,22 +410,25 @@ bool World2D::ColliderQuiet(const ColliderState2D& cs) const {
         !(c.offset == cs.readOffset) || !(ShapeSize(c) == cs.readSize) || c.gameObject().layer != cs.layer)
         return false;
     // On the body's own object its chain is the body's, unchanged since the body's last read.
-    return cs.onBodyObject || cs.watch.Unchanged(c.transform());
+    return cs.onBodyObject || cs.watch.Unchanged(c.gameObject().transform());
 }
 
 void World2D::SyncBodies(float dt) {
+    // Nothing below writes a Transform: a resting neighbour's chain vouches for shared parents.
+    const PoseWatch* checked = nullptr;
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         BodyState2D& st = *m_bodies[i];
         Rigidbody2D& rb = *st.rb;
         b2Body& b = *st.body;
-        if (BodyQuiet(st)) {
+        if (BodyQuiet(st, checked)) {
+            checked = &st.watch;
             b.SetLinearDamping(std::max(0.0f, rb.drag));
             b.SetAngularDamping(std::max(0.0f, rb.angularDrag));
             b.SetGravityScale(rb.gravityScale);
             st.awakeAtStart = false;
             continue;
         }
-        st.pose = WorldPoseOf(rb.transform());
+        st.pose = WorldPose::Of(rb.transform());
         ++st.poseReads;
         bool repeatable = true;  // reading the same pose again would change nothing
         if (rb.simulated != st.simulated) {
@@ -532,7 +518,7 @@ void World2D::SyncColliders() {
         if (!cs.onBodyObject) {
             BodyState2D* want = BodyFor(c);
             if (want != cs.body) {
-                cs.pose = WorldPoseOf(c.transform());
+                cs.pose = WorldPose::Of(c.transform());
                 EndTriggersOf(cs, nullptr);
                 Attach(cs, want);
             }

@@ -49,7 +49,7 @@ struct ColliderState2D {
     float friction = 0, bounciness = 0;
     int layer = 0;
     bool onBodyObject = false;
-    Pose pose;  // world pose read this step
+    WorldPose pose;  // world pose read this step
     // The last full read, to skip the next while nothing changed.
     PoseWatch watch;
     Vector2 readOffset{}, readSize{};  // the component's shape fields (a circle: radius in x)
@@ -69,7 +69,7 @@ struct BodyState2D {
     bool freezeRotation = false;
     bool simulated = true;
     // Per step.
-    Pose pose;
+    WorldPose pose;
     uint64_t poseReads = 0;  // how often `pose` was read: colliders on the object follow it
     PoseWatch watch;         // the chain as `pose` was read; forgotten when the step writes it
     b2Vec2 writtenPosition{0, 0};
@@ -88,25 +88,9 @@ struct TriggerPair2D {
     bool announced = false;  // the enter was delivered
 };
 
-struct World2DTraits {
-    using Collider = Collider2D;
-    using Rigidbody = Rigidbody2D;
-    using Collision = Collision2D;
-    using Vec = Vector2;
-    using ColliderState = ColliderState2D;
-    using BodyState = BodyState2D;
-    using Pair = TriggerPair2D;
-    static constexpr auto kSlot = &WorldSlots::world2D;
-    static constexpr const char* kApi = "Physics2D";
-    static constexpr auto kOnCollisionEnter = &Component::OnCollisionEnter2D;
-    static constexpr auto kOnTriggerEnter = &Component::OnTriggerEnter2D;
-    static constexpr auto kOnTriggerExit = &Component::OnTriggerExit2D;
-    static constexpr const char* kCollisionEnterName = "OnCollisionEnter2D";
-    static constexpr const char* kTriggerEnterName = "OnTriggerEnter2D";
-    static constexpr const char* kTriggerExitName = "OnTriggerExit2D";
-};
-
-class World2D final : public WorldCommon<World2D, World2DTraits>, b2ContactListener, b2ContactFilter {
+class World2D final : public WorldCommon<World2D, ColliderState2D, BodyState2D, TriggerPair2D>,
+                      b2ContactListener,
+                      b2ContactFilter {
 public:
     explicit World2D(Runtime& runtime);
     ~World2D() override;
@@ -124,16 +108,10 @@ public:
     void Sleep(BodyState2D& st);
     void WakeUp(BodyState2D& st);
 
-    // Components join and leave.
-    void AddBody(Rigidbody2D& rb);
-    void RemoveBody(Rigidbody2D& rb);
-    void AddCollider(Collider2D& collider);
-    void RemoveCollider(Collider2D& collider);
-
     void FixedStep(float dt) override;
 
 private:
-    friend class WorldCommon<World2D, World2DTraits>;
+    friend class WorldCommon<World2D, ColliderState2D, BodyState2D, TriggerPair2D>;
     static ColliderState2D* StateOf(b2Fixture* f) {
         return reinterpret_cast<ColliderState2D*>(f->GetUserData().pointer);
     }
@@ -143,11 +121,17 @@ private:
     void EndContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
+    // Membership hooks of the common world.
+    void MakeBody(BodyState2D& st);
+    void LeaveBody(BodyState2D& st);
+    void JoinCollider(ColliderState2D& cs) { Attach(cs, BodyFor(*cs.collider)); }
+    void LeaveCollider(ColliderState2D& cs) { Detach(cs); }
+
     void Attach(ColliderState2D& cs, BodyState2D* body);
     void Detach(ColliderState2D& cs);
     void ReattachBelow(GameObject& root);
     void BuildFixture(ColliderState2D& cs);
-    bool ComputeShape(ColliderState2D& cs, const Pose& pose);  // true when the shape changed
+    bool ComputeShape(ColliderState2D& cs, const WorldPose& pose);  // true when the shape changed
     void ApplyShape(ColliderState2D& cs);
     void ApplyMass(BodyState2D& st);
     void ApplyType(BodyState2D& st, RigidbodyType2D type);
@@ -159,7 +143,7 @@ private:
     using Announced = std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>>;
     void EndTriggersOf(ColliderState2D& cs, Announced* now);
     static Vector2 ShapeSize(const Collider2D& c);  // a circle: its radius in x
-    bool BodyQuiet(const BodyState2D& st) const;
+    bool BodyQuiet(const BodyState2D& st, const PoseWatch* checked) const;
     bool ColliderQuiet(const ColliderState2D& cs) const;
     void SyncBodies(float dt);
     void SyncColliders();

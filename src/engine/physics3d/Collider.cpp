@@ -29,7 +29,7 @@ void Collider::CopySettingsFrom(const Collider& source) {
 }
 
 Bounds SphereCollider::bounds() const {
-    const detail::Pose p = detail::WorldPoseOf(transform());
+    const WorldPose p = WorldPose::Of(transform());
     const float scale =
         std::fmax(std::fabs(p.scale.x), std::fmax(std::fabs(p.scale.y), std::fabs(p.scale.z)));
     const float r = std::fabs(radius) * scale;
@@ -43,7 +43,7 @@ void SphereCollider::CopySettingsFrom(const SphereCollider& source) {
 }
 
 Bounds BoxCollider::bounds() const {
-    const detail::Pose p = detail::WorldPoseOf(transform());
+    const WorldPose p = WorldPose::Of(transform());
     const Vector3 half = Vector3::Scale(size, p.scale) * 0.5f;
     const Vector3 ax = p.rotation * Vector3{std::fabs(half.x), 0, 0};
     const Vector3 ay = p.rotation * Vector3{0, std::fabs(half.y), 0};

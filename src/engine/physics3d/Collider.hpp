@@ -30,7 +30,7 @@ namespace engine {
 namespace detail {
 struct ColliderState3D;
 class World3D;
-template <class Derived, class Traits>
+template <class Derived, class ColliderState, class BodyState, class Pair>
 class WorldCommon;
 }  // namespace detail
 
@@ -58,7 +58,7 @@ protected:
 
 private:
     friend class detail::World3D;
-    template <class Derived, class Traits>
+    template <class Derived, class ColliderState, class BodyState, class Pair>
     friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;

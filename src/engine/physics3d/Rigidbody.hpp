@@ -29,7 +29,7 @@ namespace engine {
 namespace detail {
 struct BodyState3D;
 class World3D;
-template <class Derived, class Traits>
+template <class Derived, class ColliderState, class BodyState, class Pair>
 class WorldCommon;
 }  // namespace detail
 
@@ -93,7 +93,7 @@ public:
 
 private:
     friend class detail::World3D;
-    template <class Derived, class Traits>
+    template <class Derived, class ColliderState, class BodyState, class Pair>
     friend class detail::WorldCommon;
     void OnEnable() override;
     void OnDisable() override;

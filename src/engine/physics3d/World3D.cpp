@@ -21,13 +21,6 @@ constexpr btScalar kDeactivationSeconds = 1.0f;
 constexpr btScalar kRestitutionThreshold = 1.0f;
 // Triggers end at the first step without overlap: no solver jitters them.
 constexpr int kTriggerEndSteps = 1;
-// Smallest shape size: a collider growing from nothing still needs a valid shape.
-constexpr btScalar kMinSize = 1e-4f;
-// Transform changes below this are rounding; below the second they move a body without waking it.
-constexpr float kPoseEpsilon = 1e-6f;
-constexpr float kWakeDistance = 1e-3f;
-// A kinematic body asked to move further than this in one step jumps instead of sweeping.
-constexpr float kKinematicJump = 2.0f;
 constexpr int kBodyTag = 1;
 constexpr int kOwnTag = 2;
 
@@ -45,7 +38,7 @@ Quaternion FromBt(const btQuaternion& q) {
     return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
             static_cast<float>(q.w())};
 }
-btTransform ToBt(const Pose& p) {
+btTransform ToBt(const WorldPose& p) {
     return btTransform(ToBt(p.rotation), ToBt(p.position));
 }
 
@@ -75,6 +68,16 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
     return {HasAll(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
             HasAll(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
             HasAll(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+}
+
+// A body's construction before its shape and mass are known.
+btRigidBody::btRigidBodyConstructionInfo BodyInfo(btCollisionShape* empty) {
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, empty, btVector3(0.1f, 0.1f, 0.1f));
+    info.m_linearSleepingThreshold = kLinearSleep;
+    info.m_angularSleepingThreshold = kAngularSleep;
+    info.m_friction = 0.4f;
+    info.m_restitution = 0.1f;
+    return info;
 }
 
 struct Owner {
@@ -157,49 +160,39 @@ World3D::~World3D() {
 
 // ---- membership ----
 
-void World3D::AddBody(Rigidbody& rb) {
-    if (rb.m_state) return;
-    BodyState3D* st = &NewBody(rb);
-    st->mass = rb.mass;
-    st->kinematic = rb.isKinematic;
-    st->useGravity = rb.useGravity;
-    st->constraints = rb.constraints;
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &m_emptyShape, btVector3(0.1f, 0.1f, 0.1f));
-    info.m_linearSleepingThreshold = kLinearSleep;
-    info.m_angularSleepingThreshold = kAngularSleep;
-    info.m_friction = 0.4f;
-    info.m_restitution = 0.1f;
-    st->body = std::make_unique<btRigidBody>(info);
-    btRigidBody& b = *st->body;
-    b.setUserPointer(st);
+void World3D::MakeBody(BodyState3D& st) {
+    const Rigidbody& rb = *st.rb;
+    st.body = std::make_unique<btRigidBody>(BodyInfo(&m_emptyShape));
+    btRigidBody& b = *st.body;
+    st.mass = rb.mass;
+    st.kinematic = rb.isKinematic;
+    st.useGravity = rb.useGravity;
+    st.constraints = rb.constraints;
+    b.setUserPointer(&st);
     b.setUserIndex(kBodyTag);
     // World gravity off (set per body); no gyroscopic term: it turns frozen axes.
     b.setFlags(BT_DISABLE_WORLD_GRAVITY);
-    const btTransform t = ToBt(st->pose);
+    const btTransform t = ToBt(st.pose);
     b.setWorldTransform(t);
     b.setInterpolationWorldTransform(t);
-    st->written = t;
-    st->frozenPosition = t.getOrigin();
-    ApplyMass(*st);
-    if (st->kinematic) {
-        st->savedLinear = ToBt(rb.m_velocity);
-        st->savedAngular = ToBt(rb.m_angularVelocity);
+    st.written = t;
+    st.frozenPosition = t.getOrigin();
+    ApplyMass(st);
+    if (st.kinematic) {
+        st.savedLinear = ToBt(rb.m_velocity);
+        st.savedAngular = ToBt(rb.m_angularVelocity);
     } else {
         b.setLinearVelocity(ToBt(rb.m_velocity) * b.getLinearFactor());
         b.setAngularVelocity(ToBt(rb.m_angularVelocity) * b.getAngularFactor());
     }
-    AddToWorld(*st);
-    ApplyGravity(*st);
-    ReattachBelow(rb.gameObject());
+    AddToWorld(st);
+    ApplyGravity(st);
 }
 
-void World3D::RemoveBody(Rigidbody& rb) {
-    BodyState3D* st = rb.m_state;
-    if (!st) return;
-    ParkBody(rb);
-    if (st->inWorld) RemoveFromWorld(*st);
-    std::vector<ColliderState3D*> riders = st->parts;
-    riders.insert(riders.end(), st->triggers.begin(), st->triggers.end());
+void World3D::LeaveBody(BodyState3D& st) {
+    if (st.inWorld) RemoveFromWorld(st);
+    std::vector<ColliderState3D*> riders = st.parts;
+    riders.insert(riders.end(), st.triggers.begin(), st.triggers.end());
     for (ColliderState3D* cs : riders) {
         if (cs->object) {
             m_world->removeCollisionObject(cs->object.get());
@@ -207,31 +200,26 @@ void World3D::RemoveBody(Rigidbody& rb) {
         }
         cs->body = nullptr;
     }
-    st->parts.clear();
-    st->triggers.clear();
-    std::erase(m_movers, st);
-    std::erase(m_forced, st);
-    DropBody(st);
+    st.parts.clear();
+    st.triggers.clear();
+    std::erase(m_movers, &st);
+    std::erase(m_forced, &st);
+    DropBody(&st);
     // Its colliders fall to the next body up, or become static.
     for (ColliderState3D* cs : riders) Attach(*cs, BodyFor(*cs->collider));
 }
 
-void World3D::AddCollider(Collider& collider) {
-    if (collider.m_state) return;
-    ColliderState3D& cs = NewCollider(collider);
+void World3D::JoinCollider(ColliderState3D& cs) {
     UpdateShape(cs, cs.pose);
-    Attach(cs, BodyFor(collider));
+    Attach(cs, BodyFor(*cs.collider));
 }
 
-void World3D::RemoveCollider(Collider& collider) {
-    if (!collider.m_state) return;
-    RemoveColliderState(collider, [this](ColliderState3D& cs) {
-        btVector3 lo, hi;
-        const bool wasStaticSolid = cs.object && !cs.body && !cs.trigger;
-        if (wasStaticSolid) cs.object->getCollisionShape()->getAabb(cs.object->getWorldTransform(), lo, hi);
-        Detach(cs);
-        if (wasStaticSolid) WakeAround(lo, hi);  // whatever rested on it falls
-    });
+void World3D::LeaveCollider(ColliderState3D& cs) {
+    btVector3 lo, hi;
+    const bool wasStaticSolid = cs.object && !cs.body && !cs.trigger;
+    if (wasStaticSolid) cs.object->getCollisionShape()->getAabb(cs.object->getWorldTransform(), lo, hi);
+    Detach(cs);
+    if (wasStaticSolid) WakeAround(lo, hi);  // whatever rested on it falls
 }
 
 void World3D::Attach(ColliderState3D& cs, BodyState3D* body) {
@@ -290,7 +278,7 @@ void World3D::ReattachBelow(GameObject& root) {
     ForMovedBelow(root, [this](ColliderState3D& cs, BodyState3D* want) { Attach(cs, want); });
 }
 
-btTransform World3D::LocalFor(const ColliderState3D& cs, const Pose& pose) const {
+btTransform World3D::LocalFor(const ColliderState3D& cs, const WorldPose& pose) const {
     const Collider& c = *cs.collider;
     Vector3 center{};
     if (c.m_kind == Collider::ShapeKind::Sphere)
@@ -303,7 +291,7 @@ btTransform World3D::LocalFor(const ColliderState3D& cs, const Pose& pose) const
     return ToBt(cs.body->pose).inverse() * ToBt(pose) * offset;
 }
 
-uint8_t World3D::UpdateShape(ColliderState3D& cs, const Pose& pose) {
+uint8_t World3D::UpdateShape(ColliderState3D& cs, const WorldPose& pose) {
     const Collider& c = *cs.collider;
     uint8_t change = kShapeSame;
     if (c.m_kind == Collider::ShapeKind::Sphere) {
@@ -583,7 +571,7 @@ void World3D::SyncBodies() {
         BodyState3D& st = *m_bodies[i];
         Rigidbody& rb = *st.rb;
         btRigidBody& b = *st.body;
-        st.pose = WorldPoseOf(rb.transform());
+        st.pose = WorldPose::Of(rb.transform());
         if (rb.isKinematic != st.kinematic) SetKinematic(st, rb.isKinematic);
         if (rb.mass != st.mass || rb.useGravity != st.useGravity) {
             st.mass = rb.mass;
@@ -665,7 +653,7 @@ void World3D::SyncColliders() {
         if (!cs.onBodyObject) {
             BodyState3D* want = BodyFor(c);
             if (want != cs.body) {
-                cs.pose = WorldPoseOf(c.transform());
+                cs.pose = WorldPose::Of(c.transform());
                 Attach(cs, want);
             }
         }
@@ -675,7 +663,7 @@ void World3D::SyncColliders() {
             cs.trigger = c.isTrigger;
             Attach(cs, cs.body);
         }
-        const Pose& pose = ReadPose(cs);
+        const WorldPose& pose = ReadPose(cs);
         const uint8_t change = UpdateShape(cs, pose);
         const bool materialChanged = c.friction != cs.friction || c.bounciness != cs.bounciness;
         cs.friction = c.friction;

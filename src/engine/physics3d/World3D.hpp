@@ -63,7 +63,7 @@ struct ColliderState3D {
     float friction = 0, bounciness = 0;
     int layer = 0;
     bool onBodyObject = false;  // sits on the body's own object (no relative pose to track)
-    Pose pose;                  // world pose read this step (own objects)
+    WorldPose pose;             // world pose read this step (own objects)
     // The last full read, to skip the next while nothing changed.
     PoseWatch watch;
     Vector3 readCenter{}, readSize{};  // the component's shape fields (a sphere: radius in x)
@@ -85,7 +85,7 @@ struct BodyState3D {
     bool useGravity = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     // Per step.
-    Pose pose;  // the Transform's, read at the start of the step
+    WorldPose pose;  // the Transform's, read at the start of the step
     btTransform written =
         btTransform::getIdentity();  // the pose last written to (or read from) the Transform
     btVector3 frozenPosition{0, 0, 0};
@@ -110,35 +110,12 @@ struct PairState3D {
     btVector3 normalOnB{0, 0, 1};  // from b towards a
 };
 
-struct World3DTraits {
-    using Collider = engine::Collider;
-    using Rigidbody = engine::Rigidbody;
-    using Collision = engine::Collision;
-    using Vec = Vector3;
-    using ColliderState = ColliderState3D;
-    using BodyState = BodyState3D;
-    using Pair = PairState3D;
-    static constexpr auto kSlot = &WorldSlots::world3D;
-    static constexpr const char* kApi = "Physics";
-    static constexpr auto kOnCollisionEnter = &Component::OnCollisionEnter;
-    static constexpr auto kOnTriggerEnter = &Component::OnTriggerEnter;
-    static constexpr auto kOnTriggerExit = &Component::OnTriggerExit;
-    static constexpr const char* kCollisionEnterName = "OnCollisionEnter";
-    static constexpr const char* kTriggerEnterName = "OnTriggerEnter";
-    static constexpr const char* kTriggerExitName = "OnTriggerExit";
-};
-
-class World3D final : public WorldCommon<World3D, World3DTraits> {
+class World3D final : public WorldCommon<World3D, ColliderState3D, BodyState3D, PairState3D> {
 public:
     explicit World3D(Runtime& runtime);
     ~World3D() override;
 
     void FixedStep(float dt) override;
-
-    void AddBody(Rigidbody& rb);
-    void RemoveBody(Rigidbody& rb);
-    void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
 
     // Component access (the component has a state in this world).
     Vector3 Velocity(const BodyState3D& st) const;
@@ -157,7 +134,12 @@ public:
     ColliderState3D* ColliderOf(const btCollisionObject* object, int childIndex) const;
 
 private:
-    friend class WorldCommon<World3D, World3DTraits>;
+    friend class WorldCommon<World3D, ColliderState3D, BodyState3D, PairState3D>;
+    // Membership hooks of the common world.
+    void MakeBody(BodyState3D& st);
+    void LeaveBody(BodyState3D& st);
+    void JoinCollider(ColliderState3D& cs);
+    void LeaveCollider(ColliderState3D& cs);
     void Attach(ColliderState3D& cs, BodyState3D* body);
     void Detach(ColliderState3D& cs);
     void MakeOwnObject(ColliderState3D& cs);
@@ -171,10 +153,10 @@ private:
     void RemoveFromWorld(BodyState3D& st);
     // Shape changes found by UpdateShape.
     enum ShapeChange : uint8_t { kShapeSame = 0, kShapeResized = 1, kShapeReplaced = 2, kShapeMoved = 4 };
-    uint8_t UpdateShape(ColliderState3D& cs, const Pose& pose);
+    uint8_t UpdateShape(ColliderState3D& cs, const WorldPose& pose);
     static void ShapeFields(const Collider& c, Vector3& center, Vector3& size);  // a sphere: radius in x
     bool ColliderQuiet(const ColliderState3D& cs) const;
-    btTransform LocalFor(const ColliderState3D& cs, const Pose& pose) const;
+    btTransform LocalFor(const ColliderState3D& cs, const WorldPose& pose) const;
     void SyncBodies();
     void SyncColliders();
     void FinishStep(float dt);

@@ -2,6 +2,8 @@
 // they lie on, must still reach the physics world on the next step.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PhysicsKit.hpp"
 
 using namespace physics_kit;
@@ -66,6 +68,21 @@ TEST_P(Resting, ASleepingBallMovedByTheGameFollowsAndReports) {
             EXPECT_EQ(seen->touched.back(), "Other") << "the landing on the other ball is reported";
         }
     }
+}
+
+// Sleeping balls under one parent are checked against it together: moved, every one of them wakes
+// and follows, the last as much as the first.
+TEST_P(Resting, EverySleepingBallUnderAMovedParentFollows) {
+    Runtime rt;
+    kit.Block("Floor", {0, -0.5f, 0}, {30, 1});
+    GameObject* holder = GameObject::Create("Holder");
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 4; ++i)
+        balls.push_back(kit.Ball("Ball", {-6.0f + 4.0f * i, 0.5f, 0}, 0.5f, 0, &holder->transform()));
+    for (GameObject* b : balls) ASSERT_NO_FATAL_FAILURE(RestUntilAsleep(rt, b));
+    holder->transform().localPosition = {0, 3, 0};
+    rt.Tick(kStep);
+    for (size_t i = 0; i < balls.size(); ++i) EXPECT_FALSE(Sleeping(balls[i])) << "ball " << i;
 }
 
 // What a sleeping ball lies on follows its parent: moved or turned away, the ball falls.
