@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Runtime.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 #include "engine/physics3d/Physics.hpp"
-#include "engine/Runtime.hpp"
 
 namespace physics_kit {
 
