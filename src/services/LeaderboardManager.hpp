@@ -1,12 +1,23 @@
-// The leaderboard client as the game flow and the ranking screens call it.
+// The leaderboard client: the player's public profile (display name and country), score submissions
+// after each game, the player's own rank, the two kinds of rank lists (the top of a board and the
+// rows around the player), and a memory cache of fetched lists from which the ranking screens draw.
 //
-// No client talks to the game services today: every submission is answered with the
-// client's own failure report (rank 0, score 0, total 0; a lifetime board: result 0), at once, so the
-// callers' failure paths are the ones that run. Nothing is sent.
+// A board is a (PeriodType, RegionType) pair. The lobby's "weekly" tabs show the service period
+// Monthly and its "daily" tabs the service period Weekly; Total with Score or Vexa are the two
+// running-total boards (points, watermelons). The profile lives in the preference store under
+// "QuillonLBUserInfo" (its JSON) and at the service.
+//
+// Every request operation starts a routine and returns at once; reports arrive on the main thread.
+// A callback may be empty: its report is skipped. The calls are virtual so that screen tests can
+// answer them without a network. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/base/SceneSingleton.hpp"
 #include "engine/Template.hpp"
@@ -26,17 +37,68 @@ enum class RankTabType : int32_t {
     Total_Watermelon = 5,
 };
 
+// The player's profile as the service knows it; stored and sent as {"UserName":"..","CountryCode":".."}.
+struct QuillonRankUserInfo {
+    std::string UserName;
+    std::string CountryCode;
+};
+
+// One row of a list.
+struct QuillonRankInfo {
+    std::string UserKey;
+    int32_t Rank = 0;
+    int32_t Score = 0;
+    std::optional<QuillonRankUserInfo> metaInfo;  // never none once a list has been parsed
+};
+
+// A list, rows in the order received.
+struct QuillonGetRankInfo {
+    std::vector<QuillonRankInfo> userList;
+};
+
 class LeaderboardManager : public SceneSingleton<LeaderboardManager> {
 public:
+    using ChangeNameResult = std::function<void(int32_t result)>;
     using SendScoreResult = std::function<void(int32_t rank, int32_t scoreResult, int32_t totalUserCount)>;
     using SendTotalScoreResult =
         std::function<void(int32_t result, RegionType type, int32_t rank, int32_t score)>;
+    using MyRankResult =
+        std::function<void(RegionType region, const std::string& country, int32_t rank, int32_t score)>;
+    using RankListResult = std::function<void(RegionType region, const std::string& country,
+                                              const std::optional<QuillonGetRankInfo>& result)>;
 
+    // Scene settings; empty ones are filled from the deployment settings in Initialize.
+    std::string address;     // base URL; request paths begin with '/'
+    std::string gameKey;     // the game's code at the service
+    std::string encryptKey;  // 32 ASCII characters, the payload cipher's key
+
+    QuillonRankUserInfo userInfo;
+
+    void Initialize() override;
+    // Runs InitUserInfo, then completes at once (nothing waits for the network).
+    void Load(std::function<void()> complete) override;
+    void InitUserInfo();
+
+    virtual void ChangeUserName(const std::string& name, ChangeNameResult sendResult);
     // Sends a finished game's score to the daily and weekly boards.
     virtual void RequestSendScore(int32_t score, int32_t updateType, ScoreType type,
                                   SendScoreResult sendResult);
     // Adds a finished game's amount to a lifetime board; `type` must be Score or Vexa.
     virtual void RequestSendTotalScore(RegionType type, int32_t score, SendTotalScoreResult resultCallback);
+    virtual void RequestGetMyRank(RegionType region, PeriodType period, MyRankResult sendResult);
+    virtual void RequestGetRankListTop(int32_t amount, RegionType region, PeriodType period,
+                                       RankListResult sendResult);
+    virtual void RequestGetMyRankList(int32_t amount, RegionType region, PeriodType period,
+                                      RankListResult sendResult);
+
+    // The cached list of a board: the top list when `topRank`, else the rows around the player.
+    virtual const QuillonGetRankInfo* GetRankInfo(PeriodType periodType, RegionType regionType,
+                                                  bool topRank) const;
+    // Forgets every cached list of `periodType`.
+    virtual void ResetRankInfo(PeriodType periodType);
+
+protected:
+    std::map<PeriodType, std::map<RegionType, std::map<bool, QuillonGetRankInfo>>> m_rankInfoDictionary;
 };
 
 VDD_ENUM_NAMES(ScoreType, {{"Set", ScoreType::Set}, {"Inc", ScoreType::Inc}});
@@ -44,3 +106,6 @@ VDD_ENUM_NAMES(RegionType, {{"All", RegionType::All},
                             {"Country", RegionType::Country},
                             {"Score", RegionType::Score},
                             {"Vexa", RegionType::Vexa}});
+VDD_ENUM_NAMES(PeriodType, {{"Monthly", PeriodType::Monthly},
+                            {"Weekly", PeriodType::Weekly},
+                            {"Total", PeriodType::Total}});
