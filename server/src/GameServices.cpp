@@ -137,22 +137,19 @@ public:
 
     const GameSettings& Game(const char* field) {
         const std::string code = B64Field(m_form, field);
+        // Read before anything is stored: a bad flag must not leave a stored score behind a 400.
+        if (const auto* asked = Maybe(m_form, "encoding")) {
+            if (*asked != "0" && *asked != "1") throw BadRequest{"bad encoding"};
+            m_encoding = *asked == "0" ? 0 : 1;
+        }
         m_game = m_config.FindGame(code);
         if (!m_game) throw Refused{};
+        if (m_encoding < 0) m_encoding = m_game->PayloadEncoding;
         return *m_game;
     }
 
     std::string Payload(const std::string& text) const {
-        int encoding = m_game ? m_game->PayloadEncoding : 1;
-        if (const auto* asked = Maybe(m_form, "encoding")) {
-            if (*asked == "0")
-                encoding = 0;
-            else if (*asked == "1")
-                encoding = 1;
-            else
-                throw BadRequest{"bad encoding"};
-        }
-        if (encoding == 0) return "0&" + wire::Base64Encode(text);
+        if (m_encoding == 0) return "0&" + wire::Base64Encode(text);
         return "1&" + wire::AesEncrypt(text, m_game->AesKey);
     }
 
@@ -160,6 +157,7 @@ private:
     const ServerConfig& m_config;
     const Form& m_form;
     const GameSettings* m_game = nullptr;
+    int m_encoding = -1;
 };
 
 }  // namespace
