@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(ParseForm(EncodeForm({form->begin(), form->end()})) == form);
     }
     if (const auto bytes = Base64Decode(input)) Require(Base64Encode(*bytes) == input);
-    if (const auto plain = AesDecrypt(input, kKey)) Require(AesDecrypt(AesEncrypt(*plain, kKey), kKey) == plain);
+    if (const auto plain = AesDecrypt(input, kKey))
+        Require(AesDecrypt(AesEncrypt(*plain, kKey), kKey) == plain);
     if (IsValidUtf8(input)) {
         const std::string clean = CleanText(input, 24);
         Require(IsValidUtf8(clean) && CleanText(clean, 24) == clean);

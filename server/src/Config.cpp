@@ -99,7 +99,8 @@ ServerConfig ParseConfig(const nlohmann::json& json) {
         config.Games.emplace(code, std::move(settings));
     }
     config.DefaultGame = Read<std::string>(json, "defaultGame", config.Games.begin()->first, "");
-    if (!config.FindGame(config.DefaultGame)) Fail("defaultGame '" + config.DefaultGame + "' is not in games");
+    if (!config.FindGame(config.DefaultGame))
+        Fail("defaultGame '" + config.DefaultGame + "' is not in games");
     config.DefaultCountry = Read<std::string>(json, "defaultCountry", "KR", "");
     if (!IsCountryCode(config.DefaultCountry)) Fail("defaultCountry must be two capital letters");
     if (json.contains("countries")) {
@@ -130,9 +131,12 @@ ServerConfig ParseConfig(const nlohmann::json& json) {
         out.MaxTrackedKeys = Read(l, "maxTrackedKeys", out.MaxTrackedKeys, w);
         out.PerAddress = ReadBucket(l, "perAddress", out.PerAddress);
         out.PerUser = ReadBucket(l, "perUser", out.PerUser);
-        if (out.MinWorkers < 1 || out.MaxWorkers < out.MinWorkers) Fail("limits: need 1 <= minWorkers <= maxWorkers");
-        if (out.ReadTimeoutSeconds < 1 || out.WriteTimeoutSeconds < 1) Fail("limits: time-outs are at least 1 s");
-        if (out.MaxListRows < 1 || out.MaxScore < 0 || out.MaxTotal < 1) Fail("limits: maxListRows, maxScore, maxTotal");
+        if (out.MinWorkers < 1 || out.MaxWorkers < out.MinWorkers)
+            Fail("limits: need 1 <= minWorkers <= maxWorkers");
+        if (out.ReadTimeoutSeconds < 1 || out.WriteTimeoutSeconds < 1)
+            Fail("limits: time-outs are at least 1 s");
+        if (out.MaxListRows < 1 || out.MaxScore < 0 || out.MaxTotal < 1)
+            Fail("limits: maxListRows, maxScore, maxTotal");
     }
     return config;
 }

@@ -18,7 +18,7 @@ namespace vexa {
 struct GameSettings {
     std::string Code;
     std::string AesKey;
-    std::string MinVersion;  // "" or "0": no update ever needed
+    std::string MinVersion;   // "" or "0": no update ever needed
     int PayloadEncoding = 1;  // 1 AES under AesKey, 0 Base64
 };
 

@@ -1,7 +1,7 @@
 #include "GameServices.hpp"
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -193,9 +193,9 @@ std::optional<Profile> ParseProfile(std::string_view json, size_t maxNameCodePoi
 
 const std::vector<std::string>& GameServices::Paths() {
     static const std::vector<std::string> paths = {
-        "/gameInitCheck",     "/getcountryinfo",     "/sendRetentionDaily", "/sendLog",
-        "/sendAdRevenueInfo", "/updateuserinfo_v2",  "/sendscore_v3",       "/sendTotalScore",
-        "/getmyrank_v2",      "/getranklisttop_v2",  "/getranklistmy_v2"};
+        "/gameInitCheck",     "/getcountryinfo",    "/sendRetentionDaily", "/sendLog",
+        "/sendAdRevenueInfo", "/updateuserinfo_v2", "/sendscore_v3",       "/sendTotalScore",
+        "/getmyrank_v2",      "/getranklisttop_v2", "/getranklistmy_v2"};
     return paths;
 }
 
@@ -211,7 +211,8 @@ GameServices::GameServices(const ServerConfig& config, Store& store, std::functi
       m_perAddress(config.Limits.PerAddress, config.Limits.MaxTrackedKeys),
       m_perUser(config.Limits.PerUser, config.Limits.MaxTrackedKeys) {}
 
-Reply GameServices::Handle(std::string_view rawPath, std::string_view body, const std::string& clientAddress) {
+Reply GameServices::Handle(std::string_view rawPath, std::string_view body,
+                           const std::string& clientAddress) {
     // The development address of the game services is the same service under "/dev".
     std::string_view path = rawPath;
     if (path.starts_with("/dev/")) path.remove_prefix(4);
@@ -231,8 +232,8 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body, cons
         if (path == "/gameInitCheck") {
             const std::string userKey = UserKeyField(form, "userID");
             const std::string version = ShortText(Need(form, "version"), 32);
-            const GameSettings& game = Maybe(form, "gameCode") ? request.Game("gameCode")
-                                                               : *m_config.FindGame(m_config.DefaultGame);
+            const GameSettings& game =
+                Maybe(form, "gameCode") ? request.Game("gameCode") : *m_config.FindGame(m_config.DefaultGame);
             perUser(game, userKey);
             const bool needUpdate = VersionBelow(version, game.MinVersion);
             return {200, wire::Join({"1", needUpdate ? "1" : "0", m_config.CountryOf(clientAddress),
@@ -254,7 +255,8 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body, cons
             // Filed under the product name the game sends, which need not be a configured game.
             const std::string gameName = ShortText(B64Field(form, "gameName"), 64);
             const std::string line = B64Field(form, "data");
-            if (line.size() > limits.MaxLogBytes || !wire::IsValidUtf8(line)) throw BadRequest{"bad log line"};
+            if (line.size() > limits.MaxLogBytes || !wire::IsValidUtf8(line))
+                throw BadRequest{"bad log line"};
             m_store.AppendLog(gameName, line, nowMs);
             return {200, "1"};
         }
@@ -322,7 +324,8 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body, cons
             const int64_t amount = IntegerField(B64Field(form, "score"));
             std::string requestId;
             if (const auto* id = Maybe(form, "requestID")) {
-                if (id->empty() || id->size() > 64 || !IsPrintableAscii(*id)) throw BadRequest{"bad requestID"};
+                if (id->empty() || id->size() > 64 || !IsPrintableAscii(*id))
+                    throw BadRequest{"bad requestID"};
                 requestId = *id;
             }
             perUser(game, userKey);
@@ -336,7 +339,8 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body, cons
         if (path == "/getmyrank_v2" || top || path == "/getranklistmy_v2") {
             const GameSettings& game = request.Game("gameCode");
             const std::string userKey = UserKeyField(form, "userID");
-            const Board board = ResolveBoard(game.Code, Need(form, "countryCode"), Need(form, "periodType"), nowS);
+            const Board board =
+                ResolveBoard(game.Code, Need(form, "countryCode"), Need(form, "periodType"), nowS);
             const std::string head = "1&" + board.Country + "&" + board.Period + "&";
             if (path == "/getmyrank_v2") {
                 perUser(game, userKey);

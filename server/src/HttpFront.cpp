@@ -1,6 +1,7 @@
 #include "HttpFront.hpp"
 
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <deque>
@@ -70,9 +71,17 @@ private:
     bool m_stopping = false;
 };
 
+// httplib listens with a backlog of 5, far too few for a burst of connections: they would wait for
+// SYN retries of a second and more. Listening again on the bound socket only raises the backlog.
+class Listener final : public httplib::Server {
+public:
+    void RaiseBacklog(int backlog) { ::listen(svr_sock_, backlog); }
+};
+
 }  // namespace
 
-HttpFront::HttpFront(GameServices& services, const ServerConfig& config) : m_services(services), m_config(config) {}
+HttpFront::HttpFront(GameServices& services, const ServerConfig& config)
+    : m_services(services), m_config(config) {}
 
 HttpFront::~HttpFront() {
     Stop();
@@ -93,9 +102,11 @@ std::string HttpFront::ClientAddress(const httplib::Request& req) const {
 }
 
 std::unique_ptr<httplib::Server> HttpFront::MakeServer() {
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<Listener>();
     const ServerLimits& limits = m_config.Limits;
-    server->new_task_queue = [min = limits.MinWorkers, max = limits.MaxWorkers] { return new WorkerPool(min, max); };
+    server->new_task_queue = [min = limits.MinWorkers, max = limits.MaxWorkers] {
+        return new WorkerPool(min, max);
+    };
     server->set_read_timeout(limits.ReadTimeoutSeconds, 0);
     server->set_write_timeout(limits.WriteTimeoutSeconds, 0);
     server->set_keep_alive_timeout(limits.KeepAliveSeconds);
@@ -103,25 +114,27 @@ std::unique_ptr<httplib::Server> HttpFront::MakeServer() {
     server->set_payload_max_length(limits.MaxBodyBytes);
 
     // Refuse an oversize body on its declared length, before anything of it is read.
-    server->set_pre_routing_handler([maxBody = limits.MaxBodyBytes](const httplib::Request& req,
-                                                                    httplib::Response& res) {
-        if (req.has_header("Content-Length")) {
-            const std::string declared = req.get_header_value("Content-Length");
-            char* end = nullptr;
-            const unsigned long long length = std::strtoull(declared.c_str(), &end, 10);
-            if (declared.empty() || *end != '\0' || length > maxBody) {
-                res.status = declared.empty() || *end != '\0' ? 400 : 413;
-                res.set_header("Connection", "close");
-                res.set_content("0", "text/plain");
-                return httplib::Server::HandlerResponse::Handled;
+    server->set_pre_routing_handler(
+        [maxBody = limits.MaxBodyBytes](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_header("Content-Length")) {
+                const std::string declared = req.get_header_value("Content-Length");
+                char* end = nullptr;
+                const unsigned long long length = std::strtoull(declared.c_str(), &end, 10);
+                if (declared.empty() || *end != '\0' || length > maxBody) {
+                    res.status = declared.empty() || *end != '\0' ? 400 : 413;
+                    res.set_header("Connection", "close");
+                    res.set_content("0", "text/plain");
+                    return httplib::Server::HandlerResponse::Handled;
+                }
             }
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
 
-    server->Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server->Get("/health",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
 
-    const auto handler = [this, maxBody = limits.MaxBodyBytes](const httplib::Request& req, httplib::Response& res,
+    const auto handler = [this, maxBody = limits.MaxBodyBytes](const httplib::Request& req,
+                                                               httplib::Response& res,
                                                                const httplib::ContentReader& reader) {
         std::string body;
         bool tooLarge = false;
@@ -142,11 +155,12 @@ std::unique_ptr<httplib::Server> HttpFront::MakeServer() {
         server->Post(path, handler);
         server->Post("/dev" + path, handler);
     }
-    server->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-        spdlog::error("{}: unexpected failure", req.path);
-        res.status = 500;
-        res.set_content("0", "text/plain");
-    });
+    server->set_exception_handler(
+        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+            spdlog::error("{}: unexpected failure", req.path);
+            res.status = 500;
+            res.set_content("0", "text/plain");
+        });
     return server;
 }
 
@@ -158,6 +172,7 @@ int HttpFront::Bind(const std::string& host, int port) {
     else if (!server->bind_to_port(host, port))
         bound = -1;
     if (bound <= 0) return -1;
+    static_cast<Listener&>(*server).RaiseBacklog(1024);
     m_servers.push_back(std::move(server));
     return bound;
 }

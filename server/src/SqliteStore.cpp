@@ -31,7 +31,8 @@ CREATE UNIQUE INDEX IF NOT EXISTS warehouse_once ON warehouse_rows(tbl, insert_i
 )";
 
 int64_t SystemSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -82,10 +83,12 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
-SqliteStore::SqliteStore(const std::string& path, std::function<int64_t()> nowSeconds, int purgeIntervalSeconds)
+SqliteStore::SqliteStore(const std::string& path, std::function<int64_t()> nowSeconds,
+                         int purgeIntervalSeconds)
     : m_now(nowSeconds ? std::move(nowSeconds) : SystemSeconds) {
     // One connection shared under m_mutex: FULLMUTEX guards against a forgotten lock too.
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -101,7 +104,8 @@ SqliteStore::SqliteStore(const std::string& path, std::function<int64_t()> nowSe
         sqlite3_close(m_db);
         throw;
     }
-    if (purgeIntervalSeconds > 0) m_purgeThread = std::thread([this, purgeIntervalSeconds] { PurgeLoop(purgeIntervalSeconds); });
+    if (purgeIntervalSeconds > 0)
+        m_purgeThread = std::thread([this, purgeIntervalSeconds] { PurgeLoop(purgeIntervalSeconds); });
 }
 
 SqliteStore::~SqliteStore() {
@@ -213,7 +217,8 @@ Standing SqliteStore::StandingIn(const BoardRow& board, const std::string& userK
     return standing;
 }
 
-std::vector<Entry> SqliteStore::Rows(const BoardRow& board, int64_t offset, int64_t count, const std::string& game) {
+std::vector<Entry> SqliteStore::Rows(const BoardRow& board, int64_t offset, int64_t count,
+                                     const std::string& game) {
     std::vector<Entry> rows;
     Statement s(*this,
                 "SELECT e.user, e.score, p.json FROM entries e LEFT JOIN profiles p ON p.game = ?4 AND "
@@ -230,7 +235,8 @@ std::vector<Entry> SqliteStore::Rows(const BoardRow& board, int64_t offset, int6
     return rows;
 }
 
-void SqliteStore::PutProfile(const std::string& game, const std::string& userKey, const std::string& profileJson) {
+void SqliteStore::PutProfile(const std::string& game, const std::string& userKey,
+                             const std::string& profileJson) {
     std::lock_guard lock(m_mutex);
     Statement(*this,
               "INSERT INTO profiles(game, user, json) VALUES(?1, ?2, ?3) "
@@ -249,7 +255,8 @@ std::optional<std::string> SqliteStore::GetProfile(const std::string& game, cons
     return s.Text(0);
 }
 
-Standing SqliteStore::SubmitBest(const BoardId& board, const std::string& userKey, int64_t score, int64_t atMillis) {
+Standing SqliteStore::SubmitBest(const BoardId& board, const std::string& userKey, int64_t score,
+                                 int64_t atMillis) {
     std::lock_guard lock(m_mutex);
     return InTransaction([&] {
         BoardRow row = BoardForWrite(board);
@@ -291,9 +298,10 @@ Standing SqliteStore::AddTotal(const BoardId& board, const std::string& userKey,
             s.Bind(1, row.Id).Bind(2, requestId).Bind(3, atMillis).Run();
             if (sqlite3_changes(m_db) == 0) return StandingIn(row, userKey);
         }
-        Statement upsert(*this,
-                         "INSERT INTO entries(board, user, score, at) VALUES(?1, ?2, ?3, ?4) "
-                         "ON CONFLICT(board, user) DO UPDATE SET score = score + excluded.score, at = excluded.at");
+        Statement upsert(
+            *this,
+            "INSERT INTO entries(board, user, score, at) VALUES(?1, ?2, ?3, ?4) "
+            "ON CONFLICT(board, user) DO UPDATE SET score = score + excluded.score, at = excluded.at");
         Statement before(*this, "SELECT 1 FROM entries WHERE board = ?1 AND user = ?2");
         before.Bind(1, row.Id).Bind(2, userKey);
         const bool existed = before.Step();
@@ -355,9 +363,10 @@ void SqliteStore::AppendLog(const std::string& gameName, const std::string& line
         .Run();
 }
 
-void SqliteStore::RecordAdRevenue(const std::string& game, const std::string& userKey, const std::string& revenue,
-                                  const std::string& networkName, const std::string& adUnitIdentifier,
-                                  const std::string& placement, int64_t atMillis) {
+void SqliteStore::RecordAdRevenue(const std::string& game, const std::string& userKey,
+                                  const std::string& revenue, const std::string& networkName,
+                                  const std::string& adUnitIdentifier, const std::string& placement,
+                                  int64_t atMillis) {
     std::lock_guard lock(m_mutex);
     Statement(*this,
               "INSERT INTO ad_revenue(game, user, revenue, network, unit, placement, at) "
@@ -423,7 +432,8 @@ int64_t SqliteStore::PurgeExpired() {
 
 void SqliteStore::PurgeLoop(int intervalSeconds) {
     std::unique_lock lock(m_purgeMutex);
-    while (!m_purgeWake.wait_for(lock, std::chrono::seconds(intervalSeconds), [this] { return m_stopping; })) {
+    while (
+        !m_purgeWake.wait_for(lock, std::chrono::seconds(intervalSeconds), [this] { return m_stopping; })) {
         lock.unlock();
         try {
             PurgeExpired();

@@ -30,11 +30,13 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    void PutProfile(const std::string& game, const std::string& userKey, const std::string& profileJson) override;
+    void PutProfile(const std::string& game, const std::string& userKey,
+                    const std::string& profileJson) override;
     std::optional<std::string> GetProfile(const std::string& game, const std::string& userKey) override;
-    Standing SubmitBest(const BoardId& board, const std::string& userKey, int64_t score, int64_t atMillis) override;
-    Standing AddTotal(const BoardId& board, const std::string& userKey, int64_t amount, const std::string& requestId,
-                      int64_t atMillis) override;
+    Standing SubmitBest(const BoardId& board, const std::string& userKey, int64_t score,
+                        int64_t atMillis) override;
+    Standing AddTotal(const BoardId& board, const std::string& userKey, int64_t amount,
+                      const std::string& requestId, int64_t atMillis) override;
     Standing StandingOf(const BoardId& board, const std::string& userKey) override;
     std::vector<Entry> Top(const BoardId& board, int64_t count, const std::string& game) override;
     std::vector<Entry> Around(const BoardId& board, const std::string& userKey, int64_t count,

@@ -16,7 +16,8 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 constexpr std::array<int8_t, 256> MakeReverse() {
     std::array<int8_t, 256> table{};
     table.fill(-1);
-    for (size_t i = 0; i < kAlphabet.size(); ++i) table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
+    for (size_t i = 0; i < kAlphabet.size(); ++i)
+        table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
     return table;
 }
 constexpr std::array<int8_t, 256> kReverse = MakeReverse();
@@ -54,8 +55,8 @@ std::string EncodeComponent(std::string_view text) {
     std::string out;
     for (const char c : text) {
         const auto u = static_cast<uint8_t>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
-            u == '_' || u == '~') {
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
+            u == '.' || u == '_' || u == '~') {
             out += c;
         } else {
             out += '%';
@@ -76,14 +77,15 @@ std::optional<std::string> RunCipher(bool encrypt, std::string_view in, std::str
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return std::nullopt;
     const std::array<unsigned char, 16> iv{};
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                          iv.data(), encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
+                          reinterpret_cast<const unsigned char*>(key.data()), iv.data(),
+                          encrypt ? 1 : 0) != 1)
         return std::nullopt;
     std::string out(in.size() + 16, '\0');
     int written = 0;
-    if (!in.empty() && EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                                        reinterpret_cast<const unsigned char*>(in.data()),
-                                        static_cast<int>(in.size())) != 1)
+    if (!in.empty() &&
+        EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                         reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) != 1)
         return std::nullopt;
     int tail = 0;
     // A wrong key or a cut cipher text shows up here, as bad padding.

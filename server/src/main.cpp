@@ -1,7 +1,7 @@
 // vexa-services: the studio's game-services server. Reads its settings, opens the store, listens on
 // each --listen address and serves until SIGTERM or SIGINT, then finishes the requests in flight.
-#include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include <signal.h>
 #include <unistd.h>

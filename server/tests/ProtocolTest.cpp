@@ -33,8 +33,9 @@ protected:
     }
 
     Answer Profile(const std::string& user, const std::string& json) {
-        return m_server->Post("/updateuserinfo_v2",
-                              {{"gameCode", B64("vexa-dev")}, {"userID", B64(user)}, {"userInfo", wire::AesEncrypt(json, kDevKey)}});
+        return m_server->Post("/updateuserinfo_v2", {{"gameCode", B64("vexa-dev")},
+                                                     {"userID", B64(user)},
+                                                     {"userInfo", wire::AesEncrypt(json, kDevKey)}});
     }
     Answer Score(const std::string& user, int64_t score, const std::string& updateType = "2",
                  const std::string& country = "KR") {
@@ -47,13 +48,16 @@ protected:
     }
     Answer Total(const std::string& user, int64_t amount, const std::string& scoreType = "0",
                  const std::string& requestId = "") {
-        Fields f{{"gameCode", B64("vexa-dev")}, {"userID", B64(user)}, {"scoreType", scoreType},
+        Fields f{{"gameCode", B64("vexa-dev")},
+                 {"userID", B64(user)},
+                 {"scoreType", scoreType},
                  {"score", B64(std::to_string(amount))}};
         if (!requestId.empty()) f.emplace_back("requestID", requestId);
         return m_server->Post("/sendTotalScore", f);
     }
     // rank & score & players of the board, read back with /getmyrank_v2.
-    std::vector<std::string> MyRank(const std::string& user, const std::string& country, const std::string& period) {
+    std::vector<std::string> MyRank(const std::string& user, const std::string& country,
+                                    const std::string& period) {
         const Answer a = m_server->Post("/getmyrank_v2", {{"gameCode", B64("vexa-dev")},
                                                           {"userID", B64(user)},
                                                           {"countryCode", country},
@@ -72,7 +76,8 @@ protected:
     using Row = std::vector<std::string>;
     static std::vector<Row> Rows(const std::vector<std::string>& payload) {
         std::vector<Row> rows;
-        for (size_t i = 1; i + 3 < payload.size(); i += 4) rows.push_back({payload.begin() + i, payload.begin() + i + 4});
+        for (size_t i = 1; i + 3 < payload.size(); i += 4)
+            rows.push_back({payload.begin() + i, payload.begin() + i + 4});
         return rows;
     }
     BoardId DailyAll() const { return boards::Daily("vexa-dev", "All", m_server->NowMs / 1000); }
@@ -88,8 +93,9 @@ TEST_P(Protocol, GameServiceRepliesHaveTheirForms) {
         std::string needUpdate;
     };
     for (const Case& c : {Case{"1.1.9", "1"}, Case{"1.2.0", "0"}, Case{"1.10.0", "0"}, Case{"0.9", "1"}}) {
-        const Answer a = m_server->Post("/gameInitCheck", {{"userID", B64("AAAAA_BBBBBBBBCC_00001")},
-                                                           {"version", c.version}, {"platform", "and"}});
+        const Answer a = m_server->Post(
+            "/gameInitCheck",
+            {{"userID", B64("AAAAA_BBBBBBBBCC_00001")}, {"version", c.version}, {"platform", "and"}});
         EXPECT_EQ(a.Status, 200);
         EXPECT_EQ(a.Body, "1&" + c.needUpdate + "&KR&" + std::to_string(m_server->NowMs.load())) << c.version;
     }
@@ -97,15 +103,28 @@ TEST_P(Protocol, GameServiceRepliesHaveTheirForms) {
     // The development address is the same service.
     EXPECT_EQ(m_server->Post("/dev/getcountryinfo", {}).Body, "1&S1I=");
 
-    const Fields retention{{"gameName", B64("vexa-dev")}, {"userKey", B64("ret-user")}, {"platform", "and"}, {"version", "0.1.0"}};
+    const Fields retention{{"gameName", B64("vexa-dev")},
+                           {"userKey", B64("ret-user")},
+                           {"platform", "and"},
+                           {"version", "0.1.0"}};
     EXPECT_EQ(m_server->Post("/sendRetentionDaily", retention).Body, "1");
     EXPECT_EQ(m_server->Post("/sendRetentionDaily", retention).Body, "1");
-    EXPECT_FALSE(m_store->RecordRetention("vexa-dev", "ret-user", boards::DayNumber(m_server->NowMs / 1000), "0.1.0"))
+    EXPECT_FALSE(
+        m_store->RecordRetention("vexa-dev", "ret-user", boards::DayNumber(m_server->NowMs / 1000), "0.1.0"))
         << "the day's ping was stored";
-    EXPECT_EQ(m_server->Post("/sendLog", {{"gameName", B64("Vexa Dorrin Dorrin")}, {"data", B64("K_aos\tLoad01 Error - x\t0.1.0")}}).Body, "1");
-    EXPECT_EQ(m_server->Post("/sendAdRevenueInfo", {{"gameName", B64("vexa-dev")}, {"userKey", B64("ad-user")}, {"platform", "and"},
-                                                    {"revenue", B64("0.0125")}, {"networkName", B64("house")},
-                                                    {"adUnitIdentifier", B64("unit-1")}, {"placement", B64("revive")}})
+    EXPECT_EQ(m_server
+                  ->Post("/sendLog", {{"gameName", B64("Vexa Dorrin Dorrin")},
+                                      {"data", B64("K_aos\tLoad01 Error - x\t0.1.0")}})
+                  .Body,
+              "1");
+    EXPECT_EQ(m_server
+                  ->Post("/sendAdRevenueInfo", {{"gameName", B64("vexa-dev")},
+                                                {"userKey", B64("ad-user")},
+                                                {"platform", "and"},
+                                                {"revenue", B64("0.0125")},
+                                                {"networkName", B64("house")},
+                                                {"adUnitIdentifier", B64("unit-1")},
+                                                {"placement", B64("revive")}})
                   .Body,
               "1");
 }
@@ -139,9 +158,13 @@ TEST_P(Protocol, LeaderboardRepliesHaveTheirFormsInBothEncodings) {
             if (c.encodingField) f.emplace_back("encoding", *c.encodingField);
             return m_server->Post(path, f);
         };
-        EXPECT_EQ(post("/updateuserinfo_v2", {{"userInfo", wire::AesEncrypt(R"({"UserName":"Ann","CountryCode":"KR"})", c.key)}}).Body, "1");
+        EXPECT_EQ(post("/updateuserinfo_v2",
+                       {{"userInfo", wire::AesEncrypt(R"({"UserName":"Ann","CountryCode":"KR"})", c.key)}})
+                      .Body,
+                  "1");
 
-        Answer a = post("/sendscore_v3", {{"countryCode", "KR"}, {"score", B64("500")}, {"type", "0"}, {"updateType", "2"}});
+        Answer a = post("/sendscore_v3",
+                        {{"countryCode", "KR"}, {"score", B64("500")}, {"type", "0"}, {"updateType", "2"}});
         ASSERT_EQ(a.Fields.size(), 3u) << a.Body;
         EXPECT_EQ(a.Fields[0], "1");
         EXPECT_EQ(a.Fields[1], c.flag);
@@ -162,11 +185,13 @@ TEST_P(Protocol, LeaderboardRepliesHaveTheirFormsInBothEncodings) {
             ASSERT_EQ(a.Fields.size(), 5u) << a.Body;
             EXPECT_EQ(a.Fields[1], "All");
             EXPECT_EQ(a.Fields[3], c.flag);
-            EXPECT_EQ(Server::Payload(a, 3, c.key),
-                      (std::vector<std::string>{"1", user, "1", "500", R"({"UserName":"Ann","CountryCode":"KR"})"}))
+            EXPECT_EQ(
+                Server::Payload(a, 3, c.key),
+                (std::vector<std::string>{"1", user, "1", "500", R"({"UserName":"Ann","CountryCode":"KR"})"}))
                 << path;
         }
-        a = post("/getranklisttop_v2", {{"amount", B64("10")}, {"countryCode", "1"}, {"periodType", "Total"}});
+        a = post("/getranklisttop_v2",
+                 {{"amount", B64("10")}, {"countryCode", "1"}, {"periodType", "Total"}});
         EXPECT_EQ(a.Fields[1], "All");
         EXPECT_EQ(Server::Payload(a, 3, c.key).at(3), "3");
     }
@@ -179,7 +204,8 @@ TEST_P(Protocol, BestScoreIsKeptAndNeverLowered) {
     };
     for (const Step& s : {Step{500, "500"}, Step{300, "500"}, Step{500, "500"}, Step{900, "900"}}) {
         const Answer a = Score("best", s.score);
-        EXPECT_EQ(Server::Payload(a, 1, kDevKey), (std::vector<std::string>{"1", s.expectedBest, "1"})) << s.score;
+        EXPECT_EQ(Server::Payload(a, 1, kDevKey), (std::vector<std::string>{"1", s.expectedBest, "1"}))
+            << s.score;
         for (const char* country : {"All", "KR"})
             for (const char* period : {"Weekly", "Monthly"})
                 EXPECT_EQ(MyRank("best", country, period).at(1), s.expectedBest) << country << period;
@@ -199,7 +225,9 @@ TEST_P(Protocol, UpdateTypeOneEntersTheDailyBoardsOnlyAndCountryBoardsAreApart) 
         {"us-player", "All", "Monthly", {"1", "200", "1"}}, {"us-player", "US", "Monthly", {"1", "200", "1"}},
         {"us-player", "KR", "Weekly", {"0", "0", "1"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(MyRank(c.user, c.country, c.period), c.standing) << c.user << " " << c.country << " " << c.period;
+    for (const Case& c : cases)
+        EXPECT_EQ(MyRank(c.user, c.country, c.period), c.standing)
+            << c.user << " " << c.country << " " << c.period;
 }
 
 TEST_P(Protocol, EqualScoresRankWhoeverGotThereFirst) {
@@ -249,7 +277,8 @@ TEST_P(Protocol, TotalsAddUpAndEachRequestIdCountsOnce) {
     EXPECT_EQ(Server::Payload(Total("t", 30), 1, kDevKey).at(2), "30");
     EXPECT_EQ(Server::Payload(Total("t", 20, "0", "req-1"), 1, kDevKey).at(2), "50");
     // The retry of a lost reply answers the same standing and adds nothing.
-    EXPECT_EQ(Server::Payload(Total("t", 20, "0", "req-1"), 1, kDevKey), (std::vector<std::string>{"1", "1", "50"}));
+    EXPECT_EQ(Server::Payload(Total("t", 20, "0", "req-1"), 1, kDevKey),
+              (std::vector<std::string>{"1", "1", "50"}));
     EXPECT_EQ(Server::Payload(Total("t", 5, "0", "req-2"), 1, kDevKey).at(2), "55");
     // Ids are per board: the same id on the other all-time board is a new request.
     EXPECT_EQ(Server::Payload(Total("t", 2, "1", "req-1"), 1, kDevKey).at(2), "2");
@@ -274,8 +303,11 @@ TEST_P(Protocol, ListsRankFromOneWithProfilesAroundThePlayer) {
         int amount;
         std::vector<std::string> ranks;
     };
-    const Case cases[] = {{"p3", 1, {"3"}}, {"p3", 3, {"2", "3", "4"}}, {"p5", 3, {"3", "4", "5"}},
-                          {"p1", 2, {"1", "2"}}, {"nobody", 3, {}}};
+    const Case cases[] = {{"p3", 1, {"3"}},
+                          {"p3", 3, {"2", "3", "4"}},
+                          {"p5", 3, {"3", "4", "5"}},
+                          {"p1", 2, {"1", "2"}},
+                          {"nobody", 3, {}}};
     for (const Case& c : cases) {
         std::vector<std::string> ranks;
         for (const auto& row : Rows(List("/getranklistmy_v2", c.user, c.amount))) ranks.push_back(row[1]);
@@ -294,7 +326,8 @@ TEST_P(Protocol, ProfilesAreCleanedAndInjectionTextIsKeptAsText) {
     const Case cases[] = {
         {R"({"UserName":"';DROP TABLE entries;--","CountryCode":"us"})",
          R"({"UserName":"';DROP TABLE entries;--","CountryCode":"US"})"},
-        {"{\"UserName\":\"\\u0007Bell\\nName\",\"CountryCode\":\"\"}", R"({"UserName":"BellName","CountryCode":""})"},
+        {"{\"UserName\":\"\\u0007Bell\\nName\",\"CountryCode\":\"\"}",
+         R"({"UserName":"BellName","CountryCode":""})"},
         {R"({"UserName":"abcdefghijklmnopqrstuvwxyz","CountryCode":"ETC"})",
          R"({"UserName":"abcdefghijklmnopqrstuvwx","CountryCode":"ETC"})"},
     };
@@ -318,25 +351,77 @@ TEST_P(Protocol, UnreadableRequestsAre400AndStoreNothing) {
     const Case cases[] = {
         {"form without '='", "/sendscore_v3", "gameCode"},
         {"bad escape", "/sendscore_v3", "gameCode=%G1&userID=" + u},
-        {"repeated field", "/sendTotalScore", form({{"gameCode", g}, {"userID", u}, {"userID", u}, {"scoreType", "0"}, {"score", B64("5")}})},
-        {"missing field", "/sendscore_v3", form({{"gameCode", g}, {"userID", u}, {"score", B64("5")}, {"updateType", "2"}})},
-        {"score not Base64", "/sendscore_v3", form({{"gameCode", g}, {"countryCode", "KR"}, {"userID", u}, {"score", "5"}, {"updateType", "2"}})},
-        {"score not a number", "/sendscore_v3", form({{"gameCode", g}, {"countryCode", "KR"}, {"userID", u}, {"score", B64("5e3")}, {"updateType", "2"}})},
-        {"user key not Base64", "/sendTotalScore", form({{"gameCode", g}, {"userID", "m@l"}, {"scoreType", "0"}, {"score", B64("5")}})},
-        {"user key with controls", "/sendTotalScore", form({{"gameCode", g}, {"userID", B64("m\nl")}, {"scoreType", "0"}, {"score", B64("5")}})},
-        {"bad country", "/sendscore_v3", form({{"gameCode", g}, {"countryCode", "K1"}, {"userID", u}, {"score", B64("5")}, {"updateType", "2"}})},
-        {"bad updateType", "/sendscore_v3", form({{"gameCode", g}, {"countryCode", "KR"}, {"userID", u}, {"score", B64("5")}, {"updateType", "3"}})},
-        {"bad encoding flag", "/sendscore_v3", form({{"gameCode", g}, {"countryCode", "KR"}, {"userID", u}, {"score", B64("5")}, {"updateType", "2"}, {"encoding", "2"}})},
-        {"profile not AES", "/updateuserinfo_v2", form({{"gameCode", g}, {"userID", u}, {"userInfo", B64("{}")}})},
-        {"profile under another key", "/updateuserinfo_v2", form({{"gameCode", g}, {"userID", u}, {"userInfo", wire::AesEncrypt("{}", "otherKey0123456789abcdef01234567")}})},
-        {"profile not UTF-8", "/updateuserinfo_v2", form({{"gameCode", g}, {"userID", u}, {"userInfo", wire::AesEncrypt("{\"UserName\":\"\xc3\x28\"}", kDevKey)}})},
-        {"profile not JSON", "/updateuserinfo_v2", form({{"gameCode", g}, {"userID", u}, {"userInfo", wire::AesEncrypt("UserName=x", kDevKey)}})},
+        {"repeated field", "/sendTotalScore",
+         form({{"gameCode", g}, {"userID", u}, {"userID", u}, {"scoreType", "0"}, {"score", B64("5")}})},
+        {"missing field", "/sendscore_v3",
+         form({{"gameCode", g}, {"userID", u}, {"score", B64("5")}, {"updateType", "2"}})},
+        {"score not Base64", "/sendscore_v3",
+         form({{"gameCode", g}, {"countryCode", "KR"}, {"userID", u}, {"score", "5"}, {"updateType", "2"}})},
+        {"score not a number", "/sendscore_v3",
+         form({{"gameCode", g},
+               {"countryCode", "KR"},
+               {"userID", u},
+               {"score", B64("5e3")},
+               {"updateType", "2"}})},
+        {"user key not Base64", "/sendTotalScore",
+         form({{"gameCode", g}, {"userID", "m@l"}, {"scoreType", "0"}, {"score", B64("5")}})},
+        {"user key with controls", "/sendTotalScore",
+         form({{"gameCode", g}, {"userID", B64("m\nl")}, {"scoreType", "0"}, {"score", B64("5")}})},
+        {"bad country", "/sendscore_v3",
+         form({{"gameCode", g},
+               {"countryCode", "K1"},
+               {"userID", u},
+               {"score", B64("5")},
+               {"updateType", "2"}})},
+        {"bad updateType", "/sendscore_v3",
+         form({{"gameCode", g},
+               {"countryCode", "KR"},
+               {"userID", u},
+               {"score", B64("5")},
+               {"updateType", "3"}})},
+        {"bad encoding flag", "/sendscore_v3",
+         form({{"gameCode", g},
+               {"countryCode", "KR"},
+               {"userID", u},
+               {"score", B64("5")},
+               {"updateType", "2"},
+               {"encoding", "2"}})},
+        {"profile not AES", "/updateuserinfo_v2",
+         form({{"gameCode", g}, {"userID", u}, {"userInfo", B64("{}")}})},
+        {"profile under another key", "/updateuserinfo_v2",
+         form({{"gameCode", g},
+               {"userID", u},
+               {"userInfo", wire::AesEncrypt("{}", "otherKey0123456789abcdef01234567")}})},
+        {"profile not UTF-8", "/updateuserinfo_v2",
+         form({{"gameCode", g},
+               {"userID", u},
+               {"userInfo", wire::AesEncrypt("{\"UserName\":\"\xc3\x28\"}", kDevKey)}})},
+        {"profile not JSON", "/updateuserinfo_v2",
+         form({{"gameCode", g}, {"userID", u}, {"userInfo", wire::AesEncrypt("UserName=x", kDevKey)}})},
         {"log line not UTF-8", "/sendLog", form({{"gameName", B64("Vexa")}, {"data", B64("bad \xff line")}})},
-        {"revenue not a number", "/sendAdRevenueInfo", form({{"gameName", g}, {"userKey", u}, {"revenue", B64("lots")}, {"networkName", B64("n")}, {"adUnitIdentifier", B64("a")}, {"placement", B64("p")}})},
-        {"unknown period", "/getmyrank_v2", form({{"gameCode", g}, {"userID", u}, {"countryCode", "All"}, {"periodType", "Daily"}})},
-        {"all-time board by country", "/getmyrank_v2", form({{"gameCode", g}, {"userID", u}, {"countryCode", "KR"}, {"periodType", "Total"}})},
-        {"negative amount", "/getranklisttop_v2", form({{"gameCode", g}, {"userID", u}, {"amount", B64("-1")}, {"countryCode", "All"}, {"periodType", "Weekly"}})},
-        {"bad requestID", "/sendTotalScore", form({{"gameCode", g}, {"userID", u}, {"scoreType", "0"}, {"score", B64("5")}, {"requestID", "a b"}})},
+        {"revenue not a number", "/sendAdRevenueInfo",
+         form({{"gameName", g},
+               {"userKey", u},
+               {"revenue", B64("lots")},
+               {"networkName", B64("n")},
+               {"adUnitIdentifier", B64("a")},
+               {"placement", B64("p")}})},
+        {"unknown period", "/getmyrank_v2",
+         form({{"gameCode", g}, {"userID", u}, {"countryCode", "All"}, {"periodType", "Daily"}})},
+        {"all-time board by country", "/getmyrank_v2",
+         form({{"gameCode", g}, {"userID", u}, {"countryCode", "KR"}, {"periodType", "Total"}})},
+        {"negative amount", "/getranklisttop_v2",
+         form({{"gameCode", g},
+               {"userID", u},
+               {"amount", B64("-1")},
+               {"countryCode", "All"},
+               {"periodType", "Weekly"}})},
+        {"bad requestID", "/sendTotalScore",
+         form({{"gameCode", g},
+               {"userID", u},
+               {"scoreType", "0"},
+               {"score", B64("5")},
+               {"requestID", "a b"}})},
     };
     for (const Case& c : cases) EXPECT_EQ(m_server->PostRaw(c.path, c.body).Status, 400) << c.what;
     EXPECT_EQ(m_store->StandingOf(DailyAll(), "mal").playerCount, 0);
@@ -355,7 +440,10 @@ TEST_P(Protocol, ImplausibleScoresAndUnknownGamesAreRefused) {
         {"total of zero", Total("mal", 0)},
         {"negative total", Total("mal", -5)},
         {"total over the maximum", Total("mal", 5001)},
-        {"unknown game", m_server->Post("/sendTotalScore", {{"gameCode", B64("nope")}, {"userID", B64("mal")}, {"scoreType", "0"}, {"score", B64("5")}})},
+        {"unknown game",
+         m_server->Post(
+             "/sendTotalScore",
+             {{"gameCode", B64("nope")}, {"userID", B64("mal")}, {"scoreType", "0"}, {"score", B64("5")}})},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.answer.Status, 200) << c.what;

@@ -23,9 +23,9 @@ std::string B64(const std::string& text) {
 }
 
 int64_t FutureMondayMs() {
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return (boards::WeekStart(now) + 21 * 86400) * 1000;
 }
 
@@ -51,7 +51,8 @@ Server::Server(Store& store, nlohmann::json configPatch) : NowMs(FutureMondayMs(
     m_port = m_front->Bind("127.0.0.1", 0);
     m_front->Start();
     httplib::Client probe("127.0.0.1", m_port);
-    for (int i = 0; i < 200 && !probe.Get("/health"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && !probe.Get("/health"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 Server::~Server() {
@@ -77,7 +78,8 @@ Answer Server::Post(const std::string& path, const Fields& fields) {
 
 std::vector<std::string> Server::Payload(const Answer& answer, size_t flagField, const std::string& key) {
     // Neither Base64 nor the cipher text holds "&": the payload is always the last field.
-    if (answer.Fields.size() != flagField + 2) return {"<reply has " + std::to_string(answer.Fields.size()) + " fields>"};
+    if (answer.Fields.size() != flagField + 2)
+        return {"<reply has " + std::to_string(answer.Fields.size()) + " fields>"};
     const std::string& flag = answer.Fields[flagField];
     const std::string& payload = answer.Fields[flagField + 1];
     std::optional<std::string> text;

@@ -29,7 +29,8 @@ TEST(Wire, Base64IsStrict) {
     EXPECT_EQ(Base64Encode("KR"), "S1I=");
     EXPECT_EQ(Base64Decode("S1I="), "KR");
     EXPECT_EQ(Base64Decode(""), "");
-    for (const char* bad : {"S1I", "S1J=", "S1I=\n", "S1 I", "====", "S=I=", "é123"}) EXPECT_FALSE(Base64Decode(bad)) << bad;
+    for (const char* bad : {"S1I", "S1J=", "S1I=\n", "S1 I", "====", "S=I=", "é123"})
+        EXPECT_FALSE(Base64Decode(bad)) << bad;
 }
 
 TEST(Wire, CipherMatchesTheClientsAesCbcWithZeroIv) {
@@ -54,7 +55,10 @@ TEST(Wire, Utf8CleaningDropsControlsAndLimitsLength) {
         {"Plain Name", true, "Plain Name"},
         {"  tab\there\n ", true, "tabhere"},
         {"\xea\xb9\x80\xec\xb2\xa0\xec\x88\x98", true, "\xea\xb9\x80\xec\xb2\xa0\xec\x88\x98"},
-        {"a\xc2\x85" "b\xe2\x80\xae" "c", true, "abc"},  // NEL and a right-to-left override
+        {"a\xc2\x85"
+         "b\xe2\x80\xae"
+         "c",
+         true, "abc"},  // NEL and a right-to-left override
         {std::string(30, 'x'), true, std::string(24, 'x')},
         {"\xc0\xaf", false, ""},          // overlong "/"
         {"\xed\xa0\x80", false, ""},      // a surrogate
@@ -75,7 +79,8 @@ TEST(Wire, ProfilesAreCleanedAndKeptFreeOfTheFieldSeparator) {
     EXPECT_EQ(p->UserName, "Tom & Jerry");
     EXPECT_EQ(p->CountryCode, "KR");
     EXPECT_EQ(p->Json, R"({"UserName":"Tom \u0026 Jerry","CountryCode":"KR"})");
-    EXPECT_EQ(vexa::ParseProfile(R"({"CountryCode":"ETC"})", 24)->Json, R"({"UserName":"","CountryCode":"ETC"})");
+    EXPECT_EQ(vexa::ParseProfile(R"({"CountryCode":"ETC"})", 24)->Json,
+              R"({"UserName":"","CountryCode":"ETC"})");
     for (const char* bad : {R"({"UserName":1})", R"({"CountryCode":"KOR"})", R"({"CountryCode":"K1"})", "[1]",
                             "{", "\"name\"", "{\"UserName\":\"\xff\"}"})
         EXPECT_FALSE(vexa::ParseProfile(bad, 24)) << bad;
