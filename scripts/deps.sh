@@ -15,6 +15,7 @@ VDD_PACKAGES=(
   fonts-dejavu-core fonts-nanum fonts-ipafont-gothic
   openssl python3
   clang-tidy clang-format
+  libcpp-httplib-dev libhiredis-dev redis-server redis-tools haproxy wrk curl
 )
 
 vdd_missing_packages() {

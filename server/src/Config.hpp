@@ -1,0 +1,73 @@
+// The server's settings, read once from the JSON file given with --config (server/config/example.json
+// documents every member). Unknown members are kept: `Raw` is the whole file, so services built beside
+// this one read their own sections from it.
+//
+// Rules: every game has a code, a 32-byte payload key and a minimum version; a bad file is refused at
+// start-up with a message that names the member, never half used. Keys are never logged.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+struct GameSettings {
+    std::string Code;
+    std::string AesKey;
+    std::string MinVersion;   // "" or "0": no update ever needed
+    int PayloadEncoding = 1;  // 1 AES under AesKey, 0 Base64
+};
+
+struct CountryRule {
+    uint32_t Network = 0;  // IPv4, host order
+    uint32_t Mask = 0;
+    std::string Country;
+};
+
+struct BucketSettings {
+    double PerSecond = 20;
+    double Burst = 100;
+};
+
+struct ServerLimits {
+    size_t MaxBodyBytes = 64 * 1024;
+    int ReadTimeoutSeconds = 5;
+    int WriteTimeoutSeconds = 5;
+    int KeepAliveSeconds = 5;
+    size_t KeepAliveMaxCount = 100;
+    size_t MinWorkers = 8;
+    size_t MaxWorkers = 1024;
+    int64_t MaxScore = 100'000'000;
+    int64_t MaxTotal = 10'000'000;  // one game's contribution to an all-time board
+    size_t MaxNameCodePoints = 24;
+    size_t MaxLogBytes = 4096;
+    int64_t MaxListRows = 100;
+    BucketSettings PerAddress{50, 200};
+    BucketSettings PerUser{10, 60};
+    size_t MaxTrackedKeys = 100'000;
+};
+
+struct ServerConfig {
+    std::map<std::string, GameSettings> Games;
+    // The game the game-services paths answer for when a request names none (gameInitCheck has no
+    // game field; the address it is sent to stands for the game).
+    std::string DefaultGame;
+    std::string DefaultCountry = "KR";
+    std::vector<CountryRule> Countries;
+    bool TrustForwardedFor = false;  // behind haproxy: the client address is X-Forwarded-For's last hop
+    ServerLimits Limits;
+    nlohmann::json Raw = nlohmann::json::object();
+
+    const GameSettings* FindGame(const std::string& code) const;
+    std::string CountryOf(const std::string& address) const;
+};
+
+// Throws std::runtime_error naming the member that is wrong.
+ServerConfig ParseConfig(const nlohmann::json& json);
+ServerConfig LoadConfigFile(const std::string& path);
+
+}  // namespace vexa
