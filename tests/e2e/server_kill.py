@@ -12,6 +12,8 @@ Exit 0 on success, 1 on a lost score, 77 when something it needs is missing.
 """
 import argparse
 import base64
+import http.client
+import json
 import os
 import random
 import shutil
@@ -78,9 +80,18 @@ def main():
     tmp = tempfile.mkdtemp(prefix="vdd-kill-")
     redis = None
     try:
+        # The load comes from one address and a few players: lift the rate limits for this run.
+        with open(args.config) as f:
+            config = json.load(f)
+        limits = config.setdefault("limits", {})
+        limits["perAddress"] = {"perSecond": 1000000, "burst": 1000000}
+        limits["perUser"] = {"perSecond": 1000000, "burst": 1000000}
+        config_path = os.path.join(tmp, "config.json")
+        with open(config_path, "w") as f:
+            json.dump(config, f)
         port = free_port()
         base = f"http://127.0.0.1:{port}"
-        cmd = [args.server, "--listen", f"127.0.0.1:{port}", "--config", args.config, "--log-level", "warn"]
+        cmd = [args.server, "--listen", f"127.0.0.1:{port}", "--config", config_path, "--log-level", "warn"]
         if args.redis_server:
             if shutil.which(args.redis_server) is None and not os.path.exists(args.redis_server):
                 print("redis-server is missing")
@@ -126,7 +137,7 @@ def main():
                             if body.startswith("1&"):
                                 with lock:
                                     totals[user] = totals.get(user, 0) + amount
-                    except (urllib.error.URLError, ConnectionError, OSError):
+                    except (urllib.error.URLError, http.client.HTTPException, OSError):
                         pass  # not acknowledged: may or may not have been stored
 
             threads = [threading.Thread(target=worker, args=(t,)) for t in range(args.threads)]
