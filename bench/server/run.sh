@@ -2,7 +2,8 @@
 # The server under HTTP load with a million players on a board, SQLite store and Redis store, beside
 # raw Redis answering the same ZREVRANGE in the same run.
 #   bench/server/run.sh [BUILD_DIR]          (default build/release; needs vexa-services and bench_server_fill)
-# Environment: VX_CONFIG (settings to start from; server/config/example.json), VX_PLAYERS (1000000), VX_SECONDS (10 per wrk run), VX_THREADS (2), VX_CONNECTIONS (32).
+# Environment: VX_CONFIG (settings to start from; server/config/example.json), VX_PLAYERS (1000000),
+# VX_SQLITE_PLAYERS (as VX_PLAYERS; 0 skips SQLite), VX_SECONDS (10 per wrk run), VX_THREADS (2), VX_CONNECTIONS (32).
 # Prints lists/s, submissions/s and p99 per store, raw Redis ZREVRANGE/s and the Redis store's ratio.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,6 +11,7 @@ build=$(cd "${1:-$root/build/release}" && pwd)
 server="$build/server/vexa-services"
 fill="$build/server/bench_server_fill"
 players=${VX_PLAYERS:-1000000}
+sqlite_players=${VX_SQLITE_PLAYERS:-$players}  # 0 leaves SQLite out; its fill runs one transaction a player
 seconds=${VX_SECONDS:-10}
 threads=${VX_THREADS:-2}
 connections=${VX_CONNECTIONS:-32}
@@ -67,9 +69,11 @@ start=$(date +%s)
 "$fill" redis "127.0.0.1:$redis_port" "$board" "$expires" "$game" "$players"
 echo "  redis: $(( $(date +%s) - start )) s"
 start=$(date +%s)
-have_sqlite=1
-"$fill" sqlite "$work/bench.db" "$board" "$expires" "$game" "$players" || have_sqlite=0
-[ "$have_sqlite" = 1 ] && echo "  sqlite: $(( $(date +%s) - start )) s"
+have_sqlite=0
+if [ "$sqlite_players" -gt 0 ] && "$fill" sqlite "$work/bench.db" "$board" "$expires" "$game" "$sqlite_players"; then
+  have_sqlite=1
+  echo "  sqlite ($sqlite_players players): $(( $(date +%s) - start )) s"
+fi
 
 export VX_BENCH_DIR="$root/bench/server" VX_GAME="$game" VX_PLAYERS="$players"
 
