@@ -195,7 +195,7 @@ const std::vector<std::string>& GameServices::Paths() {
     static const std::vector<std::string> paths = {
         "/gameInitCheck",     "/getcountryinfo",    "/sendRetentionDaily", "/sendLog",
         "/sendAdRevenueInfo", "/updateuserinfo_v2", "/sendscore_v3",       "/sendTotalScore",
-        "/getmyrank_v2",      "/getranklisttop_v2", "/getranklistmy_v2"};
+        "/getmyrank_v2",      "/getranklisttop_v2", "/getranklistmy_v2",   "/remoteconfig"};
     return paths;
 }
 
@@ -238,6 +238,14 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body,
             const bool needUpdate = VersionBelow(version, game.MinVersion);
             return {200, wire::Join({"1", needUpdate ? "1" : "0", m_config.CountryOf(clientAddress),
                                      std::to_string(nowMs)})};
+        }
+        if (path == "/remoteconfig") {
+            if (!m_remoteConfig) return {404, "0"};
+            const GameSettings& game = request.Game("gameCode");
+            const std::string userKey = UserKeyField(form, "userID");
+            perUser(game, userKey);
+            const HttpReply reply = m_remoteConfig->Get(game.Code, userKey);
+            return {reply.status, reply.body, reply.contentType};
         }
         if (path == "/getcountryinfo") {
             return {200, "1&" + wire::Base64Encode(m_config.CountryOf(clientAddress))};

@@ -19,6 +19,7 @@
 
 #include "Config.hpp"
 #include "RateLimiter.hpp"
+#include "RemoteConfig.hpp"
 #include "Store.hpp"
 
 namespace vexa {
@@ -26,6 +27,7 @@ namespace vexa {
 struct Reply {
     int Status = 200;
     std::string Body;
+    std::string ContentType = "text/plain; charset=utf-8";
 };
 
 struct Profile {
@@ -44,6 +46,10 @@ public:
 
     Reply Handle(std::string_view path, std::string_view body, const std::string& clientAddress);
 
+    // Answers "/remoteconfig" (the game's four remote settings) from `remoteConfig`, which must
+    // outlive this object; without one that path answers 404.
+    void SetRemoteConfig(const RemoteConfigService* remoteConfig) { m_remoteConfig = remoteConfig; }
+
     // The paths Handle answers, each with a leading "/".
     static const std::vector<std::string>& Paths();
 
@@ -53,6 +59,7 @@ private:
     std::function<int64_t()> m_nowMillis;
     RateLimiter m_perAddress;
     RateLimiter m_perUser;
+    const RemoteConfigService* m_remoteConfig = nullptr;
 };
 
 }  // namespace vexa

@@ -112,6 +112,8 @@ std::unique_ptr<httplib::Server> HttpFront::MakeServer() {
     server->set_keep_alive_timeout(limits.KeepAliveSeconds);
     server->set_keep_alive_max_count(limits.KeepAliveMaxCount);
     server->set_payload_max_length(limits.MaxBodyBytes);
+    // Headers and body go out in two writes; without this each reply waits for the client's delayed ACK.
+    server->set_tcp_nodelay(true);
 
     // Refuse an oversize body on its declared length, before anything of it is read.
     server->set_pre_routing_handler(
@@ -149,11 +151,27 @@ std::unique_ptr<httplib::Server> HttpFront::MakeServer() {
         Reply reply = tooLarge ? Reply{413, "0"} : m_services.Handle(req.path, body, ClientAddress(req));
         res.status = reply.Status;
         if (tooLarge) res.set_header("Connection", "close");
-        res.set_content(std::move(reply.Body), "text/plain; charset=utf-8");
+        res.set_content(std::move(reply.Body), reply.ContentType);
     };
     for (const auto& path : GameServices::Paths()) {
         server->Post(path, handler);
         server->Post("/dev" + path, handler);
+    }
+    if (m_warehouse) {
+        // The service-account token exchange and the warehouse's row inserts, in the shapes real
+        // warehouse clients speak.
+        const auto send = [](httplib::Response& res, const HttpReply& reply) {
+            res.status = reply.status;
+            res.set_content(reply.body, reply.contentType);
+        };
+        server->Post("/oauth2/token", [this, send](const httplib::Request& req, httplib::Response& res) {
+            send(res, m_warehouse->Token(req.body));
+        });
+        server->Post(R"(/bigquery/v2/projects/([^/]+)/datasets/([^/]+)/tables/([^/]+)/insertAll)",
+                     [this, send](const httplib::Request& req, httplib::Response& res) {
+                         send(res, m_warehouse->InsertAll(req.matches[1], req.matches[2], req.matches[3],
+                                                          req.get_header_value("Authorization"), req.body));
+                     });
     }
     server->set_exception_handler(
         [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {

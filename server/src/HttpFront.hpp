@@ -18,6 +18,7 @@
 
 #include "Config.hpp"
 #include "GameServices.hpp"
+#include "Warehouse.hpp"
 
 namespace vexa {
 
@@ -27,6 +28,10 @@ public:
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
+
+    // Serves the warehouse's token and insert endpoints from `warehouse` (which must outlive this
+    // object) on listeners bound after the call.
+    void SetWarehouse(WarehouseService* warehouse) { m_warehouse = warehouse; }
 
     // Answers the bound port, or -1 when the address cannot be bound.
     int Bind(const std::string& host, int port);
@@ -40,6 +45,7 @@ private:
 
     GameServices& m_services;
     const ServerConfig& m_config;
+    WarehouseService* m_warehouse = nullptr;
     std::vector<std::unique_ptr<httplib::Server>> m_servers;
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_started{false};

@@ -9,11 +9,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "Config.hpp"
 #include "GameServices.hpp"
 #include "HttpFront.hpp"
+#include "RemoteConfig.hpp"
 #include "StoreFactory.hpp"
 
 namespace {
@@ -67,7 +69,13 @@ int main(int argc, char** argv) {
         const vexa::ServerConfig config = vexa::LoadConfigFile(configPath);
         const auto store = vexa::MakeStore({db, redis});
         vexa::GameServices services(config, *store);
+        const vexa::RemoteConfigService remoteConfig(
+            config.Raw.value("remoteConfig", nlohmann::json::object()));
+        services.SetRemoteConfig(&remoteConfig);
+        vexa::WarehouseService warehouse(*store, config.Raw.value("warehouse", nlohmann::json::object()),
+                                         [] { return static_cast<int64_t>(std::time(nullptr)); });
         vexa::HttpFront front(services, config);
+        front.SetWarehouse(&warehouse);
         for (const auto& address : listen) {
             std::string host;
             int port = 0;

@@ -1,0 +1,491 @@
+#include "RedisStore.hpp"
+
+#include <hiredis/hiredis.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace vexa {
+namespace {
+
+constexpr int64_t kTieBase = 9999999999999;  // 13 digits of milliseconds: up to the year 2286
+constexpr size_t kTieDigits = 13;
+constexpr int64_t kRequestIdSeconds = 30 * 24 * 3600;  // request ids of a board that never ends
+constexpr int64_t kRetentionSeconds = 40 * 24 * 3600;
+constexpr int64_t kInsertIdSeconds = 7 * 24 * 3600;
+constexpr const char* kStreamCap = "100000";  // per log stream; older lines drop off
+
+// The tail shared by the board scripts: the player's standing as {rank, score, count}.
+#define VX_STANDING_LUA                                   \
+    "local n = redis.call('ZCARD', KEYS[1])\n"            \
+    "if not member then return {0, '0', n} end\n"         \
+    "local r = redis.call('ZREVRANK', KEYS[1], member)\n" \
+    "if not r then return {0, '0', n} end\n"              \
+    "return {r + 1, redis.call('ZSCORE', KEYS[1], member), n}\n"
+
+#define VX_EXPIRE_LUA                         \
+    "local at = tonumber(ARGV[4])\n"          \
+    "if at > 0 then\n"                        \
+    "  redis.call('EXPIREAT', KEYS[1], at)\n" \
+    "  redis.call('EXPIREAT', KEYS[2], at)\n" \
+    "end\n"
+
+// KEYS: set, members; ARGV: user, score, new member, expiresAt. Equal scores keep the older time.
+const char* const kSubmitBestLua =
+    "local member = redis.call('HGET', KEYS[2], ARGV[1])\n"
+    "local cur = false\n"
+    "if member then cur = redis.call('ZSCORE', KEYS[1], member) end\n"
+    "if not cur or tonumber(ARGV[2]) > tonumber(cur) then\n"
+    "  if member then redis.call('ZREM', KEYS[1], member) end\n"
+    "  member = ARGV[3]\n"
+    "  redis.call('ZADD', KEYS[1], ARGV[2], member)\n"
+    "  redis.call('HSET', KEYS[2], ARGV[1], member)\n"
+    "end\n" VX_EXPIRE_LUA VX_STANDING_LUA;
+
+// KEYS: set, members, request id key; ARGV: user, amount, new member, expiresAt, use id, id seconds.
+// The sum is made by ZINCRBY, never in Lua numbers, which print with 14 digits only.
+const char* const kAddTotalLua =
+    "local apply = true\n"
+    "if ARGV[5] == '1' then\n"
+    "  if tonumber(ARGV[4]) > 0 then\n"
+    "    apply = redis.call('SET', KEYS[3], '1', 'NX', 'EXAT', ARGV[4])\n"
+    "  else\n"
+    "    apply = redis.call('SET', KEYS[3], '1', 'NX', 'EX', ARGV[6])\n"
+    "  end\n"
+    "end\n"
+    "local member = redis.call('HGET', KEYS[2], ARGV[1])\n"
+    "if apply then\n"
+    "  if not member then\n"
+    "    member = ARGV[3]\n"
+    "    redis.call('ZADD', KEYS[1], ARGV[2], member)\n"
+    "    redis.call('HSET', KEYS[2], ARGV[1], member)\n"
+    "  else\n"
+    "    local cur = redis.call('ZSCORE', KEYS[1], member) or '0'\n"
+    "    redis.call('ZREM', KEYS[1], member)\n"
+    "    member = ARGV[3]\n"
+    "    redis.call('ZADD', KEYS[1], cur, member)\n"
+    "    redis.call('ZINCRBY', KEYS[1], ARGV[2], member)\n"
+    "    redis.call('HSET', KEYS[2], ARGV[1], member)\n"
+    "  end\n" VX_EXPIRE_LUA "end\n" VX_STANDING_LUA;
+
+// KEYS: set, members; ARGV: user.
+const char* const kStandingLua = "local member = redis.call('HGET', KEYS[2], ARGV[1])\n" VX_STANDING_LUA;
+
+// KEYS: set, members; ARGV: user, count. Answers {first rank, member, score, member, score, ...}.
+const char* const kAroundLua =
+    "local member = redis.call('HGET', KEYS[2], ARGV[1])\n"
+    "if not member then return {0} end\n"
+    "local r = redis.call('ZREVRANK', KEYS[1], member)\n"
+    "if not r then return {0} end\n"
+    "local count = tonumber(ARGV[2])\n"
+    "local n = redis.call('ZCARD', KEYS[1])\n"
+    "local first = r - math.floor(count / 2)\n"
+    "if first + count > n then first = n - count end\n"
+    "if first < 0 then first = 0 end\n"
+    "if count == 1 then first = r end\n"
+    "local rows = redis.call('ZREVRANGE', KEYS[1], first, first + count - 1, 'WITHSCORES')\n"
+    "table.insert(rows, 1, first + 1)\n"
+    "return rows\n";
+
+// KEYS: day key, count key; ARGV: version, seconds.
+const char* const kRetentionLua =
+    "if not redis.call('SET', KEYS[1], ARGV[1], 'NX', 'EX', ARGV[2]) then return 0 end\n"
+    "redis.call('HINCRBY', KEYS[2], ARGV[1], 1)\n"
+    "redis.call('EXPIRE', KEYS[2], ARGV[2])\n"
+    "return 1\n";
+
+// KEYS: stream, count, then one id key per row ("" for none); ARGV: cap, id seconds, then the rows.
+const char* const kInsertRowsLua =
+    "local added = 0\n"
+    "for i = 3, #KEYS do\n"
+    "  local fresh = true\n"
+    "  if KEYS[i] ~= '' then fresh = redis.call('SET', KEYS[i], '1', 'NX', 'EX', ARGV[2]) end\n"
+    "  if fresh then\n"
+    "    redis.call('XADD', KEYS[1], 'MAXLEN', '~', ARGV[1], '*', 'row', ARGV[i])\n"
+    "    added = added + 1\n"
+    "  end\n"
+    "end\n"
+    "if added > 0 then redis.call('INCRBY', KEYS[2], added) end\n"
+    "return added\n";
+
+struct ReplyFree {
+    void operator()(redisReply* reply) const { freeReplyObject(reply); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyFree>;
+
+struct Script {
+    const char* text;
+    std::string sha;
+};
+
+std::string Sha1Hex(const char* text) {
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(text), std::char_traits<char>::length(text), digest);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : digest) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
+std::string ReplyText(const redisReply* reply) {
+    if (!reply) return {};
+    if (reply->type == REDIS_REPLY_STRING || reply->type == REDIS_REPLY_STATUS ||
+        reply->type == REDIS_REPLY_ERROR)
+        return std::string(reply->str, reply->len);
+    if (reply->type == REDIS_REPLY_INTEGER) return std::to_string(reply->integer);
+    return {};
+}
+
+int64_t ReplyInt(const redisReply* reply) {
+    if (!reply) return 0;
+    if (reply->type == REDIS_REPLY_INTEGER) return reply->integer;
+    if (reply->type == REDIS_REPLY_STRING) {
+        // Scores come back as text; totals are whole numbers, so rounding only mends the printing.
+        return static_cast<int64_t>(
+            std::llround(std::strtod(std::string(reply->str, reply->len).c_str(), nullptr)));
+    }
+    return 0;
+}
+
+Standing StandingFrom(const redisReply* reply) {
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 3)
+        throw StoreError("redis: unexpected answer to a board script");
+    return Standing{ReplyInt(reply->element[0]), ReplyInt(reply->element[1]), ReplyInt(reply->element[2])};
+}
+
+// The user key after the time digits is stored byte-complemented and closed by 0xff, so that the
+// reversed member order puts equal times in ascending user-key order.
+std::string UserOfMember(const std::string& member) {
+    if (member.size() <= kTieDigits) return {};
+    std::string user = member.substr(kTieDigits, member.size() - kTieDigits - 1);
+    for (char& c : user) c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    return user;
+}
+
+}  // namespace
+
+struct RedisStore::Impl {
+    std::string host;
+    int port = 0;
+    int poolSize = 0;
+    timeval timeout{};
+
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::vector<redisContext*> idle;
+    int open = 0;  // connections in use or idle
+
+    Script submitBest{kSubmitBestLua, Sha1Hex(kSubmitBestLua)};
+    Script addTotal{kAddTotalLua, Sha1Hex(kAddTotalLua)};
+    Script standing{kStandingLua, Sha1Hex(kStandingLua)};
+    Script around{kAroundLua, Sha1Hex(kAroundLua)};
+    Script retention{kRetentionLua, Sha1Hex(kRetentionLua)};
+    Script insertRows{kInsertRowsLua, Sha1Hex(kInsertRowsLua)};
+
+    ~Impl() {
+        for (redisContext* c : idle) redisFree(c);
+    }
+
+    redisContext* Connect() {
+        redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeout);
+        if (!c || c->err) {
+            std::string why = c ? c->errstr : "out of memory";
+            if (c) redisFree(c);
+            throw StoreError("redis: cannot connect to " + host + ":" + std::to_string(port) + ": " + why);
+        }
+        redisSetTimeout(c, timeout);
+        return c;
+    }
+
+    // A connection for one call; given back by Lease's destructor, or dropped when it broke.
+    class Lease {
+    public:
+        Lease(Impl& impl, bool fresh) : m_impl(impl) {
+            std::unique_lock lock(impl.mutex);
+            impl.freed.wait(lock, [&] { return !impl.idle.empty() || impl.open < impl.poolSize; });
+            if (!fresh && !impl.idle.empty()) {
+                m_context = impl.idle.back();
+                impl.idle.pop_back();
+                return;
+            }
+            if (fresh && !impl.idle.empty() && impl.open >= impl.poolSize) {
+                redisFree(impl.idle.back());
+                impl.idle.pop_back();
+                --impl.open;
+            }
+            ++impl.open;
+            lock.unlock();
+            try {
+                m_context = impl.Connect();
+            } catch (...) {
+                std::lock_guard again(impl.mutex);
+                --impl.open;
+                impl.freed.notify_one();
+                throw;
+            }
+        }
+        ~Lease() {
+            std::lock_guard lock(m_impl.mutex);
+            if (m_context->err) {
+                redisFree(m_context);
+                --m_impl.open;
+            } else {
+                m_impl.idle.push_back(m_context);
+            }
+            m_impl.freed.notify_one();
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        redisContext* operator->() const { return m_context; }
+        redisContext* Get() const { return m_context; }
+
+    private:
+        Impl& m_impl;
+        redisContext* m_context = nullptr;
+    };
+
+    // One command; a connection failure throws StoreError (after one more try on a fresh connection
+    // when `repeatable`), an error answer from Redis too.
+    Reply Run(const std::vector<std::string>& args, bool repeatable) {
+        return WithRetry(repeatable, [&](redisContext* c) { return Send(c, args); });
+    }
+
+    Reply Eval(const Script& script, const std::vector<std::string>& keys,
+               const std::vector<std::string>& argv, bool repeatable) {
+        return WithRetry(repeatable, [&](redisContext* c) {
+            std::vector<std::string> args{"EVALSHA", script.sha, std::to_string(keys.size())};
+            args.insert(args.end(), keys.begin(), keys.end());
+            args.insert(args.end(), argv.begin(), argv.end());
+            Reply reply = Send(c, args);
+            if (reply && reply->type == REDIS_REPLY_ERROR &&
+                ReplyText(reply.get()).rfind("NOSCRIPT", 0) == 0) {
+                // First use since Redis started: EVAL caches the script for the next EVALSHA.
+                args[0] = "EVAL";
+                args[1] = script.text;
+                reply = Send(c, args);
+            }
+            return reply;
+        });
+    }
+
+    template <class Call>
+    Reply WithRetry(bool repeatable, Call&& call) {
+        std::string why;
+        for (int attempt = 0; attempt < (repeatable ? 2 : 1); ++attempt) {
+            Lease lease(*this, attempt > 0);
+            Reply reply = call(lease.Get());
+            if (!lease->err) {
+                if (reply && reply->type == REDIS_REPLY_ERROR)
+                    throw StoreError("redis: " + ReplyText(reply.get()));
+                return reply;
+            }
+            why = lease->errstr;
+        }
+        throw StoreError("redis: " + why);
+    }
+
+    static void Append(redisContext* c, const std::vector<std::string>& args) {
+        std::vector<const char*> argv;
+        std::vector<size_t> lens;
+        for (const auto& a : args) {
+            argv.push_back(a.data());
+            lens.push_back(a.size());
+        }
+        redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data());
+    }
+
+    static Reply Send(redisContext* c, const std::vector<std::string>& args) {
+        std::vector<const char*> argv;
+        std::vector<size_t> lens;
+        for (const auto& a : args) {
+            argv.push_back(a.data());
+            lens.push_back(a.size());
+        }
+        return Reply(static_cast<redisReply*>(
+            redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data())));
+    }
+
+    // Rows from a flat [member, score, ...] list with ranks from `firstRank`, profiles in one HMGET.
+    std::vector<Entry> Rows(const redisReply* flat, size_t from, int64_t firstRank, const std::string& game) {
+        std::vector<Entry> rows;
+        for (size_t i = from; i + 1 < flat->elements; i += 2) {
+            Entry e;
+            e.userKey = UserOfMember(ReplyText(flat->element[i]));
+            e.rank = firstRank + static_cast<int64_t>(rows.size());
+            e.score = ReplyInt(flat->element[i + 1]);
+            rows.push_back(std::move(e));
+        }
+        if (rows.empty()) return rows;
+        std::vector<std::string> args{"HMGET", RedisStore::ProfilesKey(game)};
+        for (const Entry& e : rows) args.push_back(e.userKey);
+        Reply profiles = Run(args, true);
+        if (profiles && profiles->type == REDIS_REPLY_ARRAY && profiles->elements == rows.size())
+            for (size_t i = 0; i < rows.size(); ++i) rows[i].profileJson = ReplyText(profiles->element[i]);
+        return rows;
+    }
+};
+
+RedisStore::RedisStore(std::string host, int port, int poolSize, std::chrono::milliseconds timeout)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->host = std::move(host);
+    m_impl->port = port;
+    m_impl->poolSize = std::max(1, poolSize);
+    m_impl->timeout.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    m_impl->timeout.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    Reply pong = m_impl->Run({"PING"}, false);
+    if (ReplyText(pong.get()) != "PONG") throw StoreError("redis: no answer to PING");
+}
+
+RedisStore::~RedisStore() = default;
+
+std::string RedisStore::BoardSetKey(const std::string& boardKey) {
+    return "vx:b:" + boardKey + ":z";
+}
+std::string RedisStore::BoardMembersKey(const std::string& boardKey) {
+    return "vx:b:" + boardKey + ":m";
+}
+std::string RedisStore::ProfilesKey(const std::string& game) {
+    return "vx:p:" + game;
+}
+
+std::string RedisStore::BoardMember(const std::string& userKey, int64_t atMillis) {
+    char tie[24];
+    std::snprintf(tie, sizeof tie, "%013lld",
+                  static_cast<long long>(kTieBase - std::clamp<int64_t>(atMillis, 0, kTieBase)));
+    std::string member(tie, kTieDigits);
+    for (unsigned char c : userKey) member += static_cast<char>(255 - c);
+    member += '\xff';
+    return member;
+}
+
+void RedisStore::PutProfile(const std::string& game, const std::string& userKey,
+                            const std::string& profileJson) {
+    m_impl->Run({"HSET", RedisStore::ProfilesKey(game), userKey, profileJson}, true);
+}
+
+std::optional<std::string> RedisStore::GetProfile(const std::string& game, const std::string& userKey) {
+    Reply reply = m_impl->Run({"HGET", RedisStore::ProfilesKey(game), userKey}, true);
+    if (!reply || reply->type != REDIS_REPLY_STRING) return std::nullopt;
+    return ReplyText(reply.get());
+}
+
+Standing RedisStore::SubmitBest(const BoardId& board, const std::string& userKey, int64_t score,
+                                int64_t atMillis) {
+    Reply reply = m_impl->Eval(
+        m_impl->submitBest, {BoardSetKey(board.key), RedisStore::BoardMembersKey(board.key)},
+        {userKey, std::to_string(score), BoardMember(userKey, atMillis), std::to_string(board.expiresAt)},
+        true);
+    return StandingFrom(reply.get());
+}
+
+Standing RedisStore::AddTotal(const BoardId& board, const std::string& userKey, int64_t amount,
+                              const std::string& requestId, int64_t atMillis) {
+    const bool once = !requestId.empty();
+    Reply reply =
+        m_impl->Eval(m_impl->addTotal,
+                     {BoardSetKey(board.key), RedisStore::BoardMembersKey(board.key),
+                      "vx:b:" + board.key + ":q:" + requestId},
+                     {userKey, std::to_string(amount), BoardMember(userKey, atMillis),
+                      std::to_string(board.expiresAt), once ? "1" : "0", std::to_string(kRequestIdSeconds)},
+                     once);
+    return StandingFrom(reply.get());
+}
+
+Standing RedisStore::StandingOf(const BoardId& board, const std::string& userKey) {
+    Reply reply = m_impl->Eval(
+        m_impl->standing, {BoardSetKey(board.key), RedisStore::BoardMembersKey(board.key)}, {userKey}, true);
+    return StandingFrom(reply.get());
+}
+
+std::vector<Entry> RedisStore::Top(const BoardId& board, int64_t count, const std::string& game) {
+    if (count <= 0) return {};
+    Reply flat = m_impl->Run(
+        {"ZREVRANGE", BoardSetKey(board.key), "0", std::to_string(count - 1), "WITHSCORES"}, true);
+    if (!flat || flat->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer to ZREVRANGE");
+    return m_impl->Rows(flat.get(), 0, 1, game);
+}
+
+std::vector<Entry> RedisStore::Around(const BoardId& board, const std::string& userKey, int64_t count,
+                                      const std::string& game) {
+    if (count <= 0) return {};
+    Reply flat =
+        m_impl->Eval(m_impl->around, {BoardSetKey(board.key), RedisStore::BoardMembersKey(board.key)},
+                     {userKey, std::to_string(count)}, true);
+    if (!flat || flat->type != REDIS_REPLY_ARRAY || flat->elements == 0)
+        throw StoreError("redis: unexpected answer to the around script");
+    const int64_t firstRank = ReplyInt(flat->element[0]);
+    if (firstRank == 0) return {};
+    return m_impl->Rows(flat.get(), 1, firstRank, game);
+}
+
+bool RedisStore::RecordRetention(const std::string& game, const std::string& userKey, int32_t dayNumber,
+                                 const std::string& version) {
+    const std::string day = std::to_string(dayNumber);
+    Reply reply = m_impl->Eval(m_impl->retention,
+                               {"vx:ret:" + game + ":" + day + ":" + userKey, "vx:retc:" + game + ":" + day},
+                               {version, std::to_string(kRetentionSeconds)}, false);
+    return ReplyInt(reply.get()) == 1;
+}
+
+void RedisStore::AppendLog(const std::string& gameName, const std::string& line, int64_t atMillis) {
+    m_impl->Run({"XADD", "vx:log:" + gameName, "MAXLEN", "~", kStreamCap, "*", "at", std::to_string(atMillis),
+                 "line", line},
+                false);
+}
+
+void RedisStore::RecordAdRevenue(const std::string& game, const std::string& userKey,
+                                 const std::string& revenue, const std::string& networkName,
+                                 const std::string& adUnitIdentifier, const std::string& placement,
+                                 int64_t atMillis) {
+    m_impl->Run({"XADD", "vx:ad:" + game, "MAXLEN", "~", kStreamCap, "*", "at", std::to_string(atMillis),
+                 "user", userKey, "revenue", revenue, "network", networkName, "unit", adUnitIdentifier,
+                 "placement", placement},
+                false);
+}
+
+void RedisStore::InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,
+                            const std::vector<std::string>& insertIds) {
+    if (rowsJson.empty()) return;
+    if (insertIds.size() != rowsJson.size()) throw StoreError("InsertRows: one insert id per row");
+    std::vector<std::string> keys{"vx:wh:" + table, "vx:wh:" + table + ":n"};
+    bool allIds = true;
+    for (const std::string& id : insertIds) {
+        keys.push_back(id.empty() ? std::string() : "vx:wh:" + table + ":id:" + id);
+        allIds = allIds && !id.empty();
+    }
+    std::vector<std::string> argv{"1000000", std::to_string(kInsertIdSeconds)};
+    argv.insert(argv.end(), rowsJson.begin(), rowsJson.end());
+    // A lost answer can be repeated only when every row carries an id.
+    m_impl->Eval(m_impl->insertRows, keys, argv, allIds);
+}
+
+int64_t RedisStore::CountRows(const std::string& table) {
+    Reply reply = m_impl->Run({"GET", "vx:wh:" + table + ":n"}, true);
+    return ReplyInt(reply.get());
+}
+
+std::unique_ptr<Store> MakeRedisStore(const std::string& hostPort) {
+    std::string host = hostPort;
+    int port = 6379;
+    if (const auto colon = hostPort.rfind(':'); colon != std::string::npos) {
+        host = hostPort.substr(0, colon);
+        const std::string digits = hostPort.substr(colon + 1);
+        char* end = nullptr;
+        const long p = std::strtol(digits.c_str(), &end, 10);
+        if (digits.empty() || *end != '\0' || p <= 0 || p > 65535)
+            throw StoreError("redis: bad address \"" + hostPort + "\" (want HOST:PORT)");
+        port = static_cast<int>(p);
+    }
+    if (host.empty()) throw StoreError("redis: bad address \"" + hostPort + "\" (want HOST:PORT)");
+    return std::make_unique<RedisStore>(host, port);
+}
+
+}  // namespace vexa
