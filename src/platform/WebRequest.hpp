@@ -43,7 +43,8 @@ public:
     virtual std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields) = 0;
     // Starts a POST of `body` as `contentType` to `url`, with `headers` added to the request's own.
     virtual std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body,
-                                             const std::string& contentType, const HttpHeaders& headers) = 0;
+                                                 const std::string& contentType,
+                                                 const HttpHeaders& headers) = 0;
     // Advances transfers; completes finished requests. Called once a frame.
     virtual void Poll() = 0;
     // Requests not yet done.

@@ -113,10 +113,10 @@ void LeaderboardManager::StoreUserInfo() {
 
 void LeaderboardManager::SendUserInfo(std::function<void(int32_t result)> done) {
     // Encrypted once: the retry sends these very bytes.
-    platform::FormFields fields{{"gameCode", QuillonRequest::B64(gameKey)},
-                                {"userID", UserID()},
-                                {"userInfo", AESCipher::AES256_encrypt(
-                                                 LeaderboardReplies::ProfileToJson(userInfo), encryptKey)}};
+    platform::FormFields fields{
+        {"gameCode", QuillonRequest::B64(gameKey)},
+        {"userID", UserID()},
+        {"userInfo", AESCipher::AES256_encrypt(LeaderboardReplies::ProfileToJson(userInfo), encryptKey)}};
     Send("/updateuserinfo_v2", std::move(fields), "Rank Error ",
          [done = std::move(done)](const platform::WebRequest* reply) {
              if (!reply) {
@@ -155,7 +155,8 @@ void LeaderboardManager::InitUserInfo() {
         try {
             userInfo = LeaderboardReplies::ProfileFromJson(stored);
         } catch (const std::exception& e) {
-            spdlog::warn("Leaderboard: the stored profile is unreadable ({}); keeping what is known", e.what());
+            spdlog::warn("Leaderboard: the stored profile is unreadable ({}); keeping what is known",
+                         e.what());
         }
         const auto recordName = ServiceLinks::CallUserName();
         if ((!recordName || recordName->empty()) && links.SetUserName) links.SetUserName(userInfo.UserName);
@@ -246,19 +247,20 @@ engine::Routine LeaderboardManager::SendWWW(std::string path, platform::FormFiel
 
 std::string LeaderboardManager::CountryCodeFor(RegionType region) const {
     switch (region) {
-    case RegionType::All:
-        return "All";
-    case RegionType::Country:
-        return userInfo.CountryCode;
-    case RegionType::Score:
-        return "0";
-    case RegionType::Vexa:
-        return "1";
+        case RegionType::All:
+            return "All";
+        case RegionType::Country:
+            return userInfo.CountryCode;
+        case RegionType::Score:
+            return "0";
+        case RegionType::Vexa:
+            return "1";
     }
     return "All";
 }
 
-platform::FormFields LeaderboardManager::ScoreFields(int32_t score, int32_t updateType, ScoreType type) const {
+platform::FormFields LeaderboardManager::ScoreFields(int32_t score, int32_t updateType,
+                                                     ScoreType type) const {
     platform::FormFields fields{{"gameCode", QuillonRequest::B64(gameKey)},
                                 {"countryCode", userInfo.CountryCode},
                                 {"userID", UserID()},
@@ -283,22 +285,24 @@ void LeaderboardManager::RequestSendScore(int32_t score, int32_t updateType, Sco
     ResendOutbox();  // whatever an earlier game could not deliver goes first
     engine::Ref<LeaderboardManager> self(this);
     Send("/sendscore_v3", ScoreFields(score, updateType, type), "Rank Error ",
-         [self, score, updateType, type, sendResult = std::move(sendResult)](const platform::WebRequest* reply) {
+         [self, score, updateType, type,
+          sendResult = std::move(sendResult)](const platform::WebRequest* reply) {
              if (!reply) {
                  if (self) {
                      const int64_t now = NowSeconds();
-                     self->AddToOutbox({{"id", NewRequestID()},
-                                        {"kind", "score"},
-                                        {"score", score},
-                                        {"updateType", updateType},
-                                        {"type", static_cast<int32_t>(type)},
-                                        {"expires", updateType == 2 ? NextWeeklyEnd(now) : NextDailyEnd(now)}});
+                     self->AddToOutbox(
+                         {{"id", NewRequestID()},
+                          {"kind", "score"},
+                          {"score", score},
+                          {"updateType", updateType},
+                          {"type", static_cast<int32_t>(type)},
+                          {"expires", updateType == 2 ? NextWeeklyEnd(now) : NextDailyEnd(now)}});
                  }
                  if (sendResult) sendResult(0, 0, 0);
                  return;
              }
-             const auto parsed =
-                 LeaderboardReplies::ParseSendScoreReply(reply->text, self ? self->encryptKey : std::string());
+             const auto parsed = LeaderboardReplies::ParseSendScoreReply(
+                 reply->text, self ? self->encryptKey : std::string());
              if (parsed.kind == ReplyKind::Unreadable) {
                  spdlog::error("RequestSendScoreWWW Error {}", parsed.error);
                  return;
@@ -325,8 +329,8 @@ void LeaderboardManager::RequestSendTotalScore(RegionType type, int32_t score,
     const std::string requestID = NewRequestID();
     engine::Ref<LeaderboardManager> self(this);
     Send("/sendTotalScore", TotalScoreFields(type, score, requestID), "RequestSendTotalScoreWWW Error ",
-         [self, type, score, requestID, resultCallback = std::move(resultCallback)](
-             const platform::WebRequest* reply) {
+         [self, type, score, requestID,
+          resultCallback = std::move(resultCallback)](const platform::WebRequest* reply) {
              if (!reply) {
                  if (self)
                      self->AddToOutbox({{"id", requestID},
@@ -360,8 +364,8 @@ void LeaderboardManager::RequestGetMyRank(RegionType region, PeriodType period, 
          [self, region, sendResult = std::move(sendResult)](const platform::WebRequest* reply) {
              LeaderboardReplies::Reply<LeaderboardReplies::MyRankValues> parsed;
              if (reply) {
-                 parsed =
-                     LeaderboardReplies::ParseMyRankReply(reply->text, self ? self->encryptKey : std::string());
+                 parsed = LeaderboardReplies::ParseMyRankReply(reply->text,
+                                                               self ? self->encryptKey : std::string());
                  if (parsed.kind == ReplyKind::Unreadable) {
                      spdlog::error("RequestGetMyRankWWW Error {}", parsed.error);
                      return;
@@ -493,8 +497,9 @@ void LeaderboardManager::ResetRankInfo(PeriodType periodType) {
     m_rankInfoDictionary.erase(periodType);
 }
 
-static const bool kRegistered = engine::RegisterComponent<LeaderboardManager>("LeaderboardManager", [](auto& t) {
-    t.Field("address", &LeaderboardManager::address)
-        .Field("gameKey", &LeaderboardManager::gameKey)
-        .Field("encryptKey", &LeaderboardManager::encryptKey);
-});
+static const bool kRegistered =
+    engine::RegisterComponent<LeaderboardManager>("LeaderboardManager", [](auto& t) {
+        t.Field("address", &LeaderboardManager::address)
+            .Field("gameKey", &LeaderboardManager::gameKey)
+            .Field("encryptKey", &LeaderboardManager::encryptKey);
+    });

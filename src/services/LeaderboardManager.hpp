@@ -125,7 +125,8 @@ private:
     // Called with the finished request, or none when both attempts failed.
     using ReplyHandler = std::function<void(const platform::WebRequest* reply)>;
 
-    void Send(const std::string& path, platform::FormFields fields, const char* failureLog, ReplyHandler handle);
+    void Send(const std::string& path, platform::FormFields fields, const char* failureLog,
+              ReplyHandler handle);
     engine::Routine SendWWW(std::string path, platform::FormFields fields, const char* failureLog,
                             ReplyHandler handle);
     engine::Routine ResendOutboxWWW();
@@ -136,8 +137,8 @@ private:
     std::string CountryCodeFor(RegionType region) const;
     platform::FormFields ScoreFields(int32_t score, int32_t updateType, ScoreType type) const;
     platform::FormFields TotalScoreFields(RegionType type, int32_t score, const std::string& requestID) const;
-    void RequestRankList(const char* path, const char* errorLog, bool topRank, int32_t amount, RegionType region,
-                         PeriodType period, RankListResult sendResult);
+    void RequestRankList(const char* path, const char* errorLog, bool topRank, int32_t amount,
+                         RegionType region, PeriodType period, RankListResult sendResult);
     void AddToOutbox(nlohmann::json entry);
 
     engine::RoutineHandle m_outboxRoutine;

@@ -1,7 +1,7 @@
 #include "services/LeaderboardReplies.hpp"
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <random>

@@ -60,10 +60,11 @@ std::string Decrypt(const std::string& text, const std::string& key) {
     const auto cipher = Base64::Decode(Trimmed(text));
     if (!cipher || cipher->empty()) throw std::invalid_argument("the credentials file is not Base64");
     static constexpr std::array<uint8_t, AESCipher::BlockSize> kZeroIv{};
-    const auto plain = AESCipher::DecryptBytes(
-        {reinterpret_cast<const uint8_t*>(cipher->data()), cipher->size()},
-        std::span<const uint8_t, AESCipher::KeySize>(reinterpret_cast<const uint8_t*>(key.data()), AESCipher::KeySize),
-        kZeroIv, true);
+    const auto plain =
+        AESCipher::DecryptBytes({reinterpret_cast<const uint8_t*>(cipher->data()), cipher->size()},
+                                std::span<const uint8_t, AESCipher::KeySize>(
+                                    reinterpret_cast<const uint8_t*>(key.data()), AESCipher::KeySize),
+                                kZeroIv, true);
     if (!plain) throw std::invalid_argument("the credentials do not decrypt with FILE_ENCRYT");
     return {reinterpret_cast<const char*>(plain->data()), plain->size()};
 }
@@ -125,7 +126,9 @@ nlohmann::ordered_json QuillonBigQ::BuildUserLogRow() {
     auto* common = QuillonCommon::Instance();
     if (!common) throw std::runtime_error("no QuillonCommon to read the play day from");
     const auto* timer = QuillonTimer::Instance();
-    const auto whole = [](double seconds) { return std::to_string(static_cast<int64_t>(std::floor(seconds))); };
+    const auto whole = [](double seconds) {
+        return std::to_string(static_cast<int64_t>(std::floor(seconds)));
+    };
     char playday[16];
     std::snprintf(playday, sizeof playday, "%03d", common->GetPlayDay());
 
@@ -150,8 +153,8 @@ void QuillonBigQ::SendUserLog() {
         const std::string project = productID.empty() ? account.projectId : productID;
         if (project.empty() || datasetId.empty() || tableUserLog.empty())
             throw std::invalid_argument("no warehouse project, dataset or table is set");
-        const std::string url = warehouseAddress + "/bigquery/v2/projects/" + project + "/datasets/" + datasetId +
-                                "/tables/" + tableUserLog + "/insertAll";
+        const std::string url = warehouseAddress + "/bigquery/v2/projects/" + project + "/datasets/" +
+                                datasetId + "/tables/" + tableUserLog + "/insertAll";
         const std::string body = WarehouseAuth::InsertAllBody(BuildUserLogRow(), NewInsertId());
         const int64_t now = NowSeconds();
         std::string assertion;
@@ -168,7 +171,8 @@ engine::Routine QuillonBigQ::InsertWWW(std::string tokenUri, std::string asserti
     auto& web = *platform::Services().web;
     if (!assertion.empty()) {
         const int64_t askedAt = NowSeconds();
-        auto exchange = web.PostForm(tokenUri, {{"grant_type", WarehouseAuth::JwtGrantType}, {"assertion", assertion}});
+        auto exchange =
+            web.PostForm(tokenUri, {{"grant_type", WarehouseAuth::JwtGrantType}, {"assertion", assertion}});
         co_await QuillonRequest::Done(exchange);
         if (exchange->result != platform::WebResult::Success) co_return;
         const auto token = WarehouseAuth::ParseTokenReply(exchange->text);
@@ -177,7 +181,8 @@ engine::Routine QuillonBigQ::InsertWWW(std::string tokenUri, std::string asserti
         m_tokenExpiresAt = askedAt + token->expiresInSeconds;
     }
     if (m_accessToken.empty()) co_return;
-    auto insert = web.PostBody(url, std::move(body), "application/json", {{"Authorization", "Bearer " + m_accessToken}});
+    auto insert = web.PostBody(url, std::move(body), "application/json",
+                               {{"Authorization", "Bearer " + m_accessToken}});
     co_await QuillonRequest::Done(insert);
     // A token the warehouse no longer takes is dropped, so the next row signs in afresh.
     if (insert->responseCode == 401) m_accessToken.clear();

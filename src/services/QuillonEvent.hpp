@@ -18,7 +18,7 @@
 class QuillonEvent : public SceneSingleton<QuillonEvent> {
 public:
     static constexpr int MaxRetentionRetries = 3;  // after the first attempt
-    static constexpr int MaxAdRevenueRetries = 3;   // after the first attempt
+    static constexpr int MaxAdRevenueRetries = 3;  // after the first attempt
 
     std::string serverURL;
     std::string gameKey;

@@ -56,8 +56,10 @@ std::string Base64Url(std::string_view bytes) {
     std::string text = Base64::Encode(bytes);
     while (!text.empty() && text.back() == '=') text.pop_back();
     for (char& c : text) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
     }
     return text;
 }
@@ -71,7 +73,8 @@ std::string SignJwt(const ServiceAccount& account, int64_t issuedAt) {
                                   {"exp", issuedAt + TokenLifetimeSeconds}};
     const std::string signingInput = Base64Url(header.dump()) + "." + Base64Url(claims.dump());
 
-    if (account.privateKey.size() > static_cast<size_t>(INT_MAX)) throw std::invalid_argument("key too large");
+    if (account.privateKey.size() > static_cast<size_t>(INT_MAX))
+        throw std::invalid_argument("key too large");
     std::unique_ptr<BIO, BioFree> bio(
         BIO_new_mem_buf(account.privateKey.data(), static_cast<int>(account.privateKey.size())));
     std::unique_ptr<EVP_PKEY, KeyFree> key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
@@ -102,7 +105,8 @@ std::optional<AccessToken> ParseTokenReply(std::string_view body) {
         const auto json = nlohmann::json::parse(body);
         if (!json.is_object()) return std::nullopt;
         const auto token = json.find("access_token");
-        if (token == json.end() || !token->is_string() || token->get<std::string>().empty()) return std::nullopt;
+        if (token == json.end() || !token->is_string() || token->get<std::string>().empty())
+            return std::nullopt;
         AccessToken result{token->get<std::string>(), TokenLifetimeSeconds};
         if (const auto expires = json.find("expires_in"); expires != json.end() && expires->is_number())
             result.expiresInSeconds = expires->get<int64_t>();
@@ -113,8 +117,9 @@ std::optional<AccessToken> ParseTokenReply(std::string_view body) {
 }
 
 std::string InsertAllBody(const nlohmann::ordered_json& row, const std::string& insertId) {
-    nlohmann::ordered_json body{{"kind", "bigquery#tableDataInsertAllRequest"},
-                                {"rows", nlohmann::ordered_json::array({{{"insertId", insertId}, {"json", row}}})}};
+    nlohmann::ordered_json body{
+        {"kind", "bigquery#tableDataInsertAllRequest"},
+        {"rows", nlohmann::ordered_json::array({{{"insertId", insertId}, {"json", row}}})}};
     return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -85,13 +85,15 @@ struct LeaderboardTest : ::testing::Test {
     }
     // Fetches a top list and answers it with `body`; the report, if any.
     std::optional<std::optional<QuillonGetRankInfo>> TopList(RegionType region, PeriodType period,
-                                                             const std::string& body, std::string* country = nullptr) {
+                                                             const std::string& body,
+                                                             std::string* country = nullptr) {
         std::optional<std::optional<QuillonGetRankInfo>> got;
-        board->RequestGetRankListTop(50, region, period,
-                                     [&](RegionType, const std::string& c, const std::optional<QuillonGetRankInfo>& l) {
-                                         got = l;
-                                         if (country) *country = c;
-                                     });
+        board->RequestGetRankListTop(
+            50, region, period,
+            [&](RegionType, const std::string& c, const std::optional<QuillonGetRankInfo>& l) {
+                got = l;
+                if (country) *country = c;
+            });
         Answer(Posts() - 1, body);
         return got;
     }
@@ -102,20 +104,20 @@ TEST_F(LeaderboardTest, RequestsSendTheServiceFormsWithTheBoardsCountryCode) {
     board->RequestSendScore(1234, 2, ScoreType::Set, nullptr);
     EXPECT_EQ(Post(0).url, std::string(kBoard) + "/sendscore_v3");
     EXPECT_EQ(Post(0).fields, (platform::FormFields{{"gameCode", game},
-                                                     {"countryCode", "KR"},
-                                                     {"userID", user},
-                                                     {"score", Base64::Encode("1234")},
-                                                     {"type", "0"},
-                                                     {"updateType", "2"}}));
+                                                    {"countryCode", "KR"},
+                                                    {"userID", user},
+                                                    {"score", Base64::Encode("1234")},
+                                                    {"type", "0"},
+                                                    {"updateType", "2"}}));
     board->RequestSendTotalScore(RegionType::Vexa, 3, nullptr);
     EXPECT_EQ(Post(1).url, std::string(kBoard) + "/sendTotalScore");
     const auto id = Post(1).Field("requestID");
     ASSERT_TRUE(id && id->size() == 32) << "a random id for each submission";
     EXPECT_EQ(Post(1).fields, (platform::FormFields{{"gameCode", game},
-                                                     {"userID", user},
-                                                     {"scoreType", "1"},
-                                                     {"score", Base64::Encode("3")},
-                                                     {"requestID", *id}}));
+                                                    {"userID", user},
+                                                    {"scoreType", "1"},
+                                                    {"score", Base64::Encode("3")},
+                                                    {"requestID", *id}}));
     board->RequestSendTotalScore(RegionType::Vexa, 3, nullptr);
     EXPECT_NE(Post(2).Field("requestID"), id);
 
@@ -132,16 +134,16 @@ TEST_F(LeaderboardTest, RequestsSendTheServiceFormsWithTheBoardsCountryCode) {
     for (const auto& c : cases) {
         board->RequestGetMyRank(c.region, c.period, nullptr);
         EXPECT_EQ(Post(Posts() - 1).fields, (platform::FormFields{{"gameCode", game},
-                                                                   {"userID", user},
-                                                                   {"countryCode", c.country},
-                                                                   {"periodType", c.period_name}}));
+                                                                  {"userID", user},
+                                                                  {"countryCode", c.country},
+                                                                  {"periodType", c.period_name}}));
         board->RequestGetMyRankList(7, c.region, c.period, nullptr);
         EXPECT_EQ(Post(Posts() - 1).url, std::string(kBoard) + "/getranklistmy_v2");
         EXPECT_EQ(Post(Posts() - 1).fields, (platform::FormFields{{"gameCode", game},
-                                                                   {"userID", user},
-                                                                   {"amount", Base64::Encode("7")},
-                                                                   {"countryCode", c.country},
-                                                                   {"periodType", c.period_name}}));
+                                                                  {"userID", user},
+                                                                  {"amount", Base64::Encode("7")},
+                                                                  {"countryCode", c.country},
+                                                                  {"periodType", c.period_name}}));
     }
 }
 
@@ -231,7 +233,8 @@ TEST_F(LeaderboardTest, UnreadableRowsAndRepliesAreLoggedUnderTheirRequest) {
 TEST_F(LeaderboardTest, RepliesReportTheirValuesAndEveryOtherStatusIsAFailure) {
     struct Case {
         std::string body;
-        std::vector<int32_t> score, total, rank;  // (rank, result, count); (result, rank, score); (rank, score)
+        std::vector<int32_t> score, total,
+            rank;  // (rank, result, count); (result, rank, score); (rank, score)
     };
     const Case cases[] = {
         {"", {0, 0, 0}, {0, 0, 0}, {0, 0}},
@@ -241,12 +244,15 @@ TEST_F(LeaderboardTest, RepliesReportTheirValuesAndEveryOtherStatusIsAFailure) {
     };
     for (const auto& c : cases) {
         std::vector<int32_t> score, total, rank;
-        board->RequestSendScore(10, 1, ScoreType::Set, [&](int32_t a, int32_t b, int32_t n) { score = {a, b, n}; });
-        Answer(Posts() - 1, c.body);
-        board->RequestSendTotalScore(RegionType::Score, 10, [&](int32_t r, RegionType t, int32_t a, int32_t b) {
-            EXPECT_EQ(t, RegionType::Score);
-            total = {r, a, b};
+        board->RequestSendScore(10, 1, ScoreType::Set, [&](int32_t a, int32_t b, int32_t n) {
+            score = {a, b, n};
         });
+        Answer(Posts() - 1, c.body);
+        board->RequestSendTotalScore(RegionType::Score, 10,
+                                     [&](int32_t r, RegionType t, int32_t a, int32_t b) {
+                                         EXPECT_EQ(t, RegionType::Score);
+                                         total = {r, a, b};
+                                     });
         Answer(Posts() - 1, c.body);
         std::string country = "unset";
         board->RequestGetMyRank(RegionType::Country, PeriodType::Weekly,
@@ -266,7 +272,9 @@ TEST_F(LeaderboardTest, RepliesReportTheirValuesAndEveryOtherStatusIsAFailure) {
 
     std::vector<int32_t> score, total, rank;
     std::string country;
-    board->RequestSendScore(10, 1, ScoreType::Set, [&](int32_t a, int32_t b, int32_t n) { score = {a, b, n}; });
+    board->RequestSendScore(10, 1, ScoreType::Set, [&](int32_t a, int32_t b, int32_t n) {
+        score = {a, b, n};
+    });
     Answer(Posts() - 1, ScoreReply(1, "4&1500&321"));
     board->RequestSendTotalScore(RegionType::Vexa, 2, [&](int32_t r, RegionType, int32_t a, int32_t b) {
         total = {r, a, b};
@@ -292,7 +300,8 @@ TEST_F(LeaderboardTest, TotalsOfNothingAndOfNoBoardAreNotSent) {
     });
     EXPECT_EQ(got, (std::vector<int32_t>{0, static_cast<int32_t>(RegionType::Score), 0, 0}));
     int reports = 0;
-    board->RequestSendTotalScore(RegionType::All, 10, [&](int32_t, RegionType, int32_t, int32_t) { ++reports; });
+    board->RequestSendTotalScore(RegionType::All, 10,
+                                 [&](int32_t, RegionType, int32_t, int32_t) { ++reports; });
     runtime.Tick(0.1);
     EXPECT_EQ(reports, 0);
     EXPECT_TRUE(log.Contains("Send TotalScore Type Error All"));
@@ -310,7 +319,9 @@ TEST_F(LeaderboardTest, ALostReplyIsAskedOnceMore) {
         std::optional<std::vector<int32_t>> got;
         const size_t first = Posts();
         board->RequestGetMyRank(RegionType::All, PeriodType::Monthly,
-                                [&](RegionType, const std::string&, int32_t a, int32_t b) { got = {{a, b}}; });
+                                [&](RegionType, const std::string&, int32_t a, int32_t b) {
+                                    got = {{a, b}};
+                                });
         for (int i = 0; i < c.failures; ++i) Fail(first + static_cast<size_t>(i));
         if (c.failures < 2) Answer(first + 1, RankReply(0, "5&1200&0"));
         ASSERT_EQ(Posts(), first + 2) << "one retry, no more";
@@ -324,7 +335,8 @@ TEST_F(LeaderboardTest, ALostReplyIsAskedOnceMore) {
 }
 
 TEST_F(LeaderboardTest, ARenameRetriesTheSameCipherTextAndRenamesCachedRowsOnlyWhenAccepted) {
-    TopList(RegionType::All, PeriodType::Monthly, RankReply(0, std::string("2&OTHER&1&9&&") + kUser + "&2&5&"));
+    TopList(RegionType::All, PeriodType::Monthly,
+            RankReply(0, std::string("2&OTHER&1&9&&") + kUser + "&2&5&"));
     const auto ownName = [&] {
         return board->GetRankInfo(PeriodType::Monthly, RegionType::All, true)->userList[1].metaInfo->UserName;
     };
@@ -346,8 +358,9 @@ TEST_F(LeaderboardTest, ARenameRetriesTheSameCipherTextAndRenamesCachedRowsOnlyW
     Answer(Posts() - 1, "1");
     EXPECT_EQ(results, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(ownName(), "Trinity");
-    EXPECT_EQ(board->GetRankInfo(PeriodType::Monthly, RegionType::All, true)->userList[0].metaInfo->UserName.find(
-                  "Player"),
+    EXPECT_EQ(board->GetRankInfo(PeriodType::Monthly, RegionType::All, true)
+                  ->userList[0]
+                  .metaInfo->UserName.find("Player"),
               0u);
 }
 
@@ -370,7 +383,7 @@ TEST_F(LeaderboardTest, AStoredProfileFollowsTheRecordsName) {
     struct Case {
         std::optional<std::string> record;
         std::string stored;
-        const char* countryAnswer;  // none: no lookup expected
+        const char* countryAnswer;         // none: no lookup expected
         std::vector<std::string> uploads;  // decrypted profiles sent, in order
         const char* recordAfter;
     };

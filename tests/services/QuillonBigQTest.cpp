@@ -67,10 +67,10 @@ bool VerifiesWith(const std::string& publicPem, const std::string& signedPart, c
     BIO* bio = BIO_new_mem_buf(publicPem.data(), static_cast<int>(publicPem.size()));
     EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool ok = key && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-                    EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                                     reinterpret_cast<const unsigned char*>(signedPart.data()),
-                                     signedPart.size()) == 1;
+    const bool ok =
+        key && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+        EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                         reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size()) == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
     BIO_free(bio);
@@ -157,7 +157,8 @@ TEST_F(QuillonBigQTest, RowsGoAfterThreeSecondsThenEveryThirtyThroughOneSignIn) 
     runtime.Tick(0.1);
 
     ASSERT_EQ(Posts(), 2u);
-    EXPECT_EQ(Post(1).url, "http://127.0.0.1:8650/bigquery/v2/projects/vexa-dev/datasets/vexa/tables/UserLog/insertAll");
+    EXPECT_EQ(Post(1).url,
+              "http://127.0.0.1:8650/bigquery/v2/projects/vexa-dev/datasets/vexa/tables/UserLog/insertAll");
     EXPECT_EQ(Post(1).contentType, "application/json");
     EXPECT_EQ(Post(1).Header("Authorization"), "Bearer tok-1");
     const auto body = nlohmann::ordered_json::parse(Post(1).body);
@@ -215,8 +216,10 @@ TEST_F(QuillonBigQTest, UnusableCredentialsAreOneLoadErrorAndNoRows) {
 }
 
 TEST(WarehouseAuth, TokenRepliesWithoutATokenAreNone) {
-    EXPECT_EQ(WarehouseAuth::ParseTokenReply(R"({"access_token":"t","expires_in":120})")->expiresInSeconds, 120);
-    for (const char* body : {"", "{", "[]", R"({"expires_in":5})", R"({"access_token":""})", R"({"access_token":7})"})
+    EXPECT_EQ(WarehouseAuth::ParseTokenReply(R"({"access_token":"t","expires_in":120})")->expiresInSeconds,
+              120);
+    for (const char* body :
+         {"", "{", "[]", R"({"expires_in":5})", R"({"access_token":""})", R"({"access_token":7})"})
         EXPECT_FALSE(WarehouseAuth::ParseTokenReply(body)) << body;
 }
 

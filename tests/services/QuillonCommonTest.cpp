@@ -241,7 +241,7 @@ TEST_F(QuillonCommonTest, InitCheckReadsOnlyASuccessfulReply) {
         {WebResult::Success, 200, "1&1&KR&1700000000000", 1},
         {WebResult::ProtocolError, 500, "", std::nullopt},
         {WebResult::ProtocolError, 503, "1&0&KR&abc", std::nullopt},  // an HTTP error is no reply
-        {WebResult::ProtocolError, 500, "-1", std::nullopt},           // and must not quit the game
+        {WebResult::ProtocolError, 500, "-1", std::nullopt},          // and must not quit the game
         {WebResult::DataProcessingError, 200, "-1", std::nullopt},
         {WebResult::ConnectionError, 0, "1&0&KR&1", std::nullopt},
     };

@@ -150,13 +150,14 @@ TEST_F(QuillonEventTest, AdRevenueIsReportedAndAFailedReportRepeatedWhileTheCoun
     event->SetAdRevenue("0.0012", "house", "unit-1", "GameEnd", 0);
     ASSERT_EQ(PostCount(), 1u);
     EXPECT_EQ(services.web.Posts()[0].url, "http://svc.example/sendAdRevenueInfo");
-    EXPECT_EQ(services.web.Posts()[0].fields, (platform::FormFields{{"gameName", Base64::Encode("vexa")},
-                                                                    {"userKey", Base64::Encode(kUser)},
-                                                                    {"platform", "and"},
-                                                                    {"revenue", Base64::Encode("0.0012")},
-                                                                    {"networkName", Base64::Encode("house")},
-                                                                    {"adUnitIdentifier", Base64::Encode("unit-1")},
-                                                                    {"placement", Base64::Encode("GameEnd")}}));
+    EXPECT_EQ(services.web.Posts()[0].fields,
+              (platform::FormFields{{"gameName", Base64::Encode("vexa")},
+                                    {"userKey", Base64::Encode(kUser)},
+                                    {"platform", "and"},
+                                    {"revenue", Base64::Encode("0.0012")},
+                                    {"networkName", Base64::Encode("house")},
+                                    {"adUnitIdentifier", Base64::Encode("unit-1")},
+                                    {"placement", Base64::Encode("GameEnd")}}));
     services.web.Complete(0, WebResult::Success, 200, "");
     runtime.Tick(0.1);
     EXPECT_EQ(PostCount(), 1u) << "an accepted report is not repeated";

@@ -121,7 +121,8 @@ public:
     }
 
     std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body,
-                                         const std::string& contentType, const HttpHeaders& headers) override {
+                                         const std::string& contentType,
+                                         const HttpHeaders& headers) override {
         return Start(url, std::move(body), contentType, headers);
     }
 
@@ -152,8 +153,8 @@ public:
     }
 
 private:
-    std::shared_ptr<WebRequest> Start(const std::string& url, std::string body, const std::string& contentType,
-                                      const HttpHeaders& extraHeaders) {
+    std::shared_ptr<WebRequest> Start(const std::string& url, std::string body,
+                                      const std::string& contentType, const HttpHeaders& extraHeaders) {
         auto request = std::make_shared<WebRequest>();
         request->url = url;
         if (!m_multi) {
@@ -176,8 +177,10 @@ private:
         bool headersOk = true;
         const auto addHeader = [&](const std::string& line) {
             curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
-            if (!grown) headersOk = false;
-            else transfer->headers = grown;
+            if (!grown)
+                headersOk = false;
+            else
+                transfer->headers = grown;
         };
         addHeader("Expect:");
         addHeader("Content-Type: " + contentType);

@@ -19,7 +19,8 @@ std::optional<std::string> FakeWebRequests::Post::Header(const std::string& name
 }
 
 std::shared_ptr<WebRequest> FakeWebRequests::PostBody(const std::string& url, std::string body,
-                                                  const std::string& contentType, const HttpHeaders& headers) {
+                                                      const std::string& contentType,
+                                                      const HttpHeaders& headers) {
     auto request = std::make_shared<WebRequest>();
     request->url = url;
     m_posts.push_back({url, {}, request, std::move(body), contentType, headers});

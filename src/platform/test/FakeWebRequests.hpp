@@ -28,8 +28,8 @@ public:
     };
 
     std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields) override;
-    std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body, const std::string& contentType,
-                                     const HttpHeaders& headers) override;
+    std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body,
+                                         const std::string& contentType, const HttpHeaders& headers) override;
     void Poll() override {}
     int PendingCount() const override;
 
