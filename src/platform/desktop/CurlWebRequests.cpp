@@ -116,8 +116,8 @@ public:
             form += '=';
             form += Escape(value);
         }
-        // curl's own default for a POST body; said outright so both calls set the type the same way.
-        return Start(url, std::move(form), "application/x-www-form-urlencoded", {});
+        // No type of our own: curl's default for a POST body is the form type.
+        return Start(url, std::move(form), "", {});
     }
 
     std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body,
@@ -183,7 +183,7 @@ private:
                 transfer->headers = grown;
         };
         addHeader("Expect:");
-        addHeader("Content-Type: " + contentType);
+        if (!contentType.empty()) addHeader("Content-Type: " + contentType);
         for (const auto& [name, value] : extraHeaders) addHeader(name + ": " + value);
 
         bool ok =
