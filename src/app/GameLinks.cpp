@@ -8,6 +8,9 @@
 #include "app/base/PopupGateway.hpp"
 #include "content/SkinManager.hpp"
 #include "player/PlayerLinks.hpp"
+#include "player/UserDataManager.hpp"
+#include "services/LeaderboardManager.hpp"
+#include "services/ServiceLinks.hpp"
 #include "stage/EffectManager.hpp"
 #include "stage/StageController_Camera.hpp"
 #include "stage/StageController_Input.hpp"
@@ -122,7 +125,30 @@ void InstallPlayerLinks() {
     player.PlayItemFly = [](ItemType itemType, engine::Vector3 start, engine::Vector3 target) {
         if (auto* effects = FindManager<EffectManager>()) effects->PlayItemFly(itemType, start, target);
     };
+    player.ResetRankInfo = [](int32_t periodType) {
+        if (auto* board = FindManager<LeaderboardManager>())
+            board->ResetRankInfo(static_cast<PeriodType>(periodType));
+    };
     PlayerLinks::Install(std::move(player));
+}
+
+void InstallServiceLinks() {
+    ServiceLinks services;
+    services.UserName = []() -> std::optional<std::string> {
+        auto* users = FindManager<UserDataManager>();
+        return users ? users->GetUserName() : std::nullopt;
+    };
+    services.SetUserName = [](const std::string& name) {
+        if (auto* users = FindManager<UserDataManager>()) users->SetUserName(name);
+    };
+    services.UserCountryCode = []() -> std::optional<std::string> {
+        auto* users = FindManager<UserDataManager>();
+        return users ? users->GetUserCountryCode() : std::nullopt;
+    };
+    services.SetUserCountryCode = [](const std::string& code) {
+        if (auto* users = FindManager<UserDataManager>()) users->SetUserCountryCode(code);
+    };
+    ServiceLinks::Install(std::move(services));
 }
 
 }  // namespace
@@ -131,4 +157,5 @@ void InstallGameLinks() {
     InstallPopupLinks();
     InstallStageLinks();
     InstallPlayerLinks();
+    InstallServiceLinks();
 }

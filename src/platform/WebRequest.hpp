@@ -1,6 +1,7 @@
 // Asynchronous web requests, polled from the frame loop.
 //
-// A request is started with PostForm and returns at once; Poll() (called once a frame by the frame
+// A request is started with PostForm (a form) or PostBody (any body, its content type and extra headers)
+// and returns at once; Poll() (called once a frame by the frame
 // loop) moves finished transfers into their WebRequest objects. Callers keep the shared pointer and
 // wait until IsDone() (a routine's WaitUntil), then read the outcome. Nothing blocks the frame, every
 // completion is seen on the main thread. Implementations cap connect and total time and reply size.
@@ -32,12 +33,18 @@ struct WebRequest {
 };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
+// Extra request headers as (name, value); values may be secrets (a bearer token) and are never logged.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 class IWebRequests {
 public:
     virtual ~IWebRequests() = default;
     // Starts a POST of `fields` as application/x-www-form-urlencoded to `url`.
     virtual std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields) = 0;
+    // Starts a POST of `body` as `contentType` to `url`, with `headers` added to the request's own.
+    virtual std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body,
+                                                 const std::string& contentType,
+                                                 const HttpHeaders& headers) = 0;
     // Advances transfers; completes finished requests. Called once a frame.
     virtual void Poll() = 0;
     // Requests not yet done.

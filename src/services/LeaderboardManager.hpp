@@ -10,6 +10,15 @@
 // Every request operation starts a routine and returns at once; reports arrive on the main thread.
 // A callback may be empty: its report is skipped. The calls are virtual so that screen tests can
 // answer them without a network. Main thread only.
+//
+// A request whose transfer fails is logged ("Rank Error ") and sent once more, unchanged; a second
+// failure gives the failure report. A score or total that fails twice goes into the outbox
+// ("QuillonLBOutbox" in the preference store, at most OutboxLimit entries, oldest dropped first) and
+// is sent again at the next start and after the next game, until the service answers or its board's
+// period has ended (a daily entry at the next 00:00 UTC, a weekly one at the next Monday 00:00 UTC;
+// totals never end). Every total carries a "requestID", kept with it in the outbox, so that the
+// service adds a game once however often it is sent. The player record's name and country are
+// reached through ServiceLinks.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +28,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/base/SceneSingleton.hpp"
+#include "engine/Routine.hpp"
 #include "engine/Template.hpp"
+#include "platform/WebRequest.hpp"
 
 enum class ScoreType : int32_t { Set = 0, Inc = 1 };
 enum class RegionType : int32_t { All = 0, Country = 1, Score = 2, Vexa = 3 };
@@ -97,8 +110,38 @@ public:
     // Forgets every cached list of `periodType`.
     virtual void ResetRankInfo(PeriodType periodType);
 
+    static constexpr size_t OutboxLimit = 20;
+    static constexpr const char* OutboxKey = "QuillonLBOutbox";
+    static constexpr const char* UserInfoKey = "QuillonLBUserInfo";
+
+    // Sends what the outbox holds, one entry after another; a failed transfer leaves the rest for the
+    // next time. Nothing is reported. Does nothing while a resend is running.
+    void ResendOutbox();
+
 protected:
     std::map<PeriodType, std::map<RegionType, std::map<bool, QuillonGetRankInfo>>> m_rankInfoDictionary;
+
+private:
+    // Called with the finished request, or none when both attempts failed.
+    using ReplyHandler = std::function<void(const platform::WebRequest* reply)>;
+
+    void Send(const std::string& path, platform::FormFields fields, const char* failureLog,
+              ReplyHandler handle);
+    engine::Routine SendWWW(std::string path, platform::FormFields fields, const char* failureLog,
+                            ReplyHandler handle);
+    engine::Routine ResendOutboxWWW();
+
+    void StoreUserInfo();
+    void SendUserInfo(std::function<void(int32_t result)> done);
+    void SyncRecordName();
+    std::string CountryCodeFor(RegionType region) const;
+    platform::FormFields ScoreFields(int32_t score, int32_t updateType, ScoreType type) const;
+    platform::FormFields TotalScoreFields(RegionType type, int32_t score, const std::string& requestID) const;
+    void RequestRankList(const char* path, const char* errorLog, bool topRank, int32_t amount,
+                         RegionType region, PeriodType period, RankListResult sendResult);
+    void AddToOutbox(nlohmann::json entry);
+
+    engine::RoutineHandle m_outboxRoutine;
 };
 
 VDD_ENUM_NAMES(ScoreType, {{"Set", ScoreType::Set}, {"Inc", ScoreType::Inc}});

@@ -51,11 +51,6 @@ platform::UtcTime FromEpochMilliseconds(double ms) {
     return platform::UtcTime{milliseconds{std::llround(ms)}};
 }
 
-struct CountryReport {
-    int result = 0;
-    std::optional<std::string> country;
-};
-
 }  // namespace
 
 void QuillonCommon::Initialize() {
@@ -237,11 +232,14 @@ engine::Routine QuillonCommon::InitGameInfoWWW(
                                          {"platform", std::string(QuillonRequest::Platform)}});
     co_await QuillonRequest::Done(request);
     std::optional<QuillonInitCheckInfo> info;
-    // Only a failed connection is no answer; an HTTP error status still carries the service's body.
-    if (request->result == platform::WebResult::ConnectionError)
+    // Only a whole, successful reply is an answer: the body of an HTTP error is a proxy's or a crashed
+    // service's, and a "-1" read from it would quit the game.
+    if (request->result == platform::WebResult::Success)
+        info = ParseInitCheckReply(request->text);
+    else if (request->result == platform::WebResult::ConnectionError)
         spdlog::warn("Network Error {}", request->error);
     else
-        info = ParseInitCheckReply(request->text);
+        spdlog::warn("InitGameInfoWWW: no answer ({})", request->error);
     if (result) result(std::move(info));
 }
 
@@ -278,32 +276,33 @@ engine::Routine QuillonCommon::RequestCountryInfoWWW(
     auto request = QuillonRequest::Post(address + "getcountryinfo", {});
     co_await QuillonRequest::Done(request);
 
-    std::optional<CountryReport> report;
-    if (request->result != platform::WebResult::Success || request->text.empty()) {
-        report = CountryReport{};
-    } else {
-        const auto fields = QuillonRequest::Split(request->text);
-        const std::string* cause = nullptr;
-        try {
-            const int32_t status = QuillonRequest::ParseInt(QuillonRequest::FieldAt(fields, 0));
-            if (status == 0) {
-                report = CountryReport{};
-            } else if (status == 1) {
-                const std::string& raw = QuillonRequest::FieldAt(fields, 1);
-                auto country = QuillonRequest::FromB64(raw);
-                if (!country) {
-                    cause = &raw;
-                    throw std::invalid_argument("country is not Base64");
-                }
-                report = CountryReport{1, std::move(*country)};
-            }
-            // Any other status is not an answer we know; it is left unreported.
-        } catch (const std::exception& e) {
-            spdlog::error("RequestCountryInfoWWW Error {} {}", e.what(),
-                          cause ? QuillonRequest::ForLog(*cause) : std::string());
+    std::optional<CountryReply> report;
+    if (request->result != platform::WebResult::Success)
+        report = CountryReply{0, std::nullopt};
+    else
+        report = ParseCountryReply(request->text);
+    if (report && sendResult) sendResult(report->first, std::move(report->second));
+}
+
+std::optional<QuillonCommon::CountryReply> QuillonCommon::ParseCountryReply(std::string_view body) {
+    if (body.empty()) return CountryReply{0, std::nullopt};
+    const auto fields = QuillonRequest::Split(body);
+    const std::string* cause = nullptr;
+    try {
+        const int32_t status = QuillonRequest::ParseInt(QuillonRequest::FieldAt(fields, 0));
+        if (status != 1) return CountryReply{0, std::nullopt};  // 0, and any status we do not know
+        const std::string& raw = QuillonRequest::FieldAt(fields, 1);
+        auto country = QuillonRequest::FromB64(raw);
+        if (!country) {
+            cause = &raw;
+            throw std::invalid_argument("country is not Base64");
         }
+        return CountryReply{1, std::move(*country)};
+    } catch (const std::exception& e) {
+        spdlog::error("RequestCountryInfoWWW Error {} {}", e.what(),
+                      cause ? QuillonRequest::ForLog(*cause) : std::string());
     }
-    if (report && sendResult) sendResult(report->result, std::move(report->country));
+    return std::nullopt;
 }
 
 static const bool kRegistered = engine::RegisterComponent<QuillonCommon>("QuillonCommon", [](auto& t) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/base/SceneSingleton.hpp"
 #include "platform/Clock.hpp"
@@ -68,12 +69,16 @@ public:
 
     // gameInitCheck: `result` gets the answer, or none when there is no usable one.
     void RequestInitGameInfo(std::function<void(std::optional<QuillonInitCheckInfo>)> result);
-    // getcountryinfo: `sendResult` gets (1, country) or (0, none); a reply with any other status is
-    // not reported at all.
+    // getcountryinfo: `sendResult` gets (1, country) or (0, none); every status but 1 is a failure, so
+    // a caller always hears back unless the reply cannot be read (logged).
     void RequestCountryInfo(std::function<void(int, std::optional<std::string>)> sendResult);
 
-    // The reply of gameInitCheck; none for an empty or unreadable body (logged).
+    // The reply of gameInitCheck; none for an empty or unreadable body (logged). Only a successful
+    // transfer's body is read: any other outcome is no answer.
     static std::optional<QuillonInitCheckInfo> ParseInitCheckReply(std::string_view body);
+    using CountryReply = std::pair<int, std::optional<std::string>>;
+    // The reply of getcountryinfo; none (logged) when it cannot be read.
+    static std::optional<CountryReply> ParseCountryReply(std::string_view body);
 
     // Shared date forms: yyyyMMdd and "yy-MM-dd H:mm:ss" of a time (UTC or local, as given).
     static int32_t DayNumber(platform::UtcTime time);

@@ -11,8 +11,12 @@ namespace {
 
 constexpr const char* kGameRunDay = "QuillonEventGameRunDay";
 
+// Only an Android build can tell a store install from a sideloaded one; the desktop has no store
+// installer to ask, so every desktop install reports.
 bool IsStoreInstall() {
-    const std::string installer = platform::Services().appInfo->InstallerName();
+    const auto& app = *platform::Services().appInfo;
+    if (app.Platform() != "Android") return true;
+    const std::string installer = app.InstallerName();
     return installer == "com.android.vending" || installer == "com.google.android.packageinstaller";
 }
 
@@ -68,8 +72,26 @@ engine::Routine QuillonEvent::SendLogWWW(std::string line) {
 void QuillonEvent::SetAdRevenue(const std::string& revenue, const std::string& networkName,
                                 const std::string& adUnitIdentifier, const std::string& placement,
                                 int count) {
-    // The attribution and analytics services already carry ad revenue; a third copy would only
-    // have to be kept consistent with them.
+    if (!QuillonRequest::CanSend(*this, serverURL, "sendAdRevenueInfo")) return;
+    StartRoutine(AdRevenueWWW(revenue, networkName, adUnitIdentifier, placement, count));
+}
+
+engine::Routine QuillonEvent::AdRevenueWWW(std::string revenue, std::string networkName,
+                                           std::string adUnitIdentifier, std::string placement, int count) {
+    const platform::FormFields fields{{"gameName", QuillonRequest::B64(gameKey)},
+                                      {"userKey", QuillonRequest::B64(QuillonCommon::GetUserIndex())},
+                                      {"platform", std::string(QuillonRequest::Platform)},
+                                      {"revenue", QuillonRequest::B64(revenue)},
+                                      {"networkName", QuillonRequest::B64(networkName)},
+                                      {"adUnitIdentifier", QuillonRequest::B64(adUnitIdentifier)},
+                                      {"placement", QuillonRequest::B64(placement)}};
+    for (;; ++count) {
+        auto request = QuillonRequest::Post(serverURL + "sendAdRevenueInfo", fields);
+        co_await QuillonRequest::Done(request);
+        if (request->result == platform::WebResult::Success) co_return;
+        // At most MaxAdRevenueRetries more, back to back, as the daily ping does.
+        if (count >= MaxAdRevenueRetries) co_return;
+    }
 }
 
 void QuillonEvent::OnApplicationPause(bool paused) {

@@ -158,7 +158,7 @@ TEST_F(QuillonCommonTest, CountryRepliesAreReportedOnlyWhenTheirStatusIsKnown) {
         {WebResult::Success, 200, "1&S1I=", {{1, "KR"}}, nullptr},
         {WebResult::Success, 200, "0", {{0, std::nullopt}}, nullptr},
         {WebResult::Success, 200, "", {{0, std::nullopt}}, nullptr},
-        {WebResult::Success, 200, "2", std::nullopt, nullptr},
+        {WebResult::Success, 200, "2", {{0, std::nullopt}}, nullptr},  // an unknown status is a failure
         {WebResult::ProtocolError, 500, "1&S1I=", {{0, std::nullopt}}, nullptr},
         {WebResult::ConnectionError, 0, "", {{0, std::nullopt}}, nullptr},
         {WebResult::Success, 200, "1&K R", std::nullopt,
@@ -228,7 +228,7 @@ TEST(QuillonInitCheckReply, ReadsTheServiceFields) {
     }
 }
 
-TEST_F(QuillonCommonTest, InitCheckTreatsOnlyAFailedConnectionAsNoAnswer) {
+TEST_F(QuillonCommonTest, InitCheckReadsOnlyASuccessfulReply) {
     services.prefs->SetString("QuillonUserKey", "ABCDE_00032FBK5N_01234");
     services.appInfo.version = "2.3.4";
     struct Case {
@@ -240,8 +240,9 @@ TEST_F(QuillonCommonTest, InitCheckTreatsOnlyAFailedConnectionAsNoAnswer) {
     const Case cases[] = {
         {WebResult::Success, 200, "1&1&KR&1700000000000", 1},
         {WebResult::ProtocolError, 500, "", std::nullopt},
-        {WebResult::ProtocolError, 503, "1&0&KR&abc", 1},  // an HTTP error is still a reply
-        {WebResult::DataProcessingError, 200, "-1", -1},
+        {WebResult::ProtocolError, 503, "1&0&KR&abc", std::nullopt},  // an HTTP error is no reply
+        {WebResult::ProtocolError, 500, "-1", std::nullopt},          // and must not quit the game
+        {WebResult::DataProcessingError, 200, "-1", std::nullopt},
         {WebResult::ConnectionError, 0, "1&0&KR&1", std::nullopt},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

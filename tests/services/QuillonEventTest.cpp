@@ -108,16 +108,21 @@ TEST_F(QuillonEventTest, OneTriggerTriesAtMostFourTimesThenWaitsForTheNext) {
 
 TEST_F(QuillonEventTest, LogLinesCarryKeyTextAndVersionAndComeOnlyFromStoreInstalls) {
     struct Case {
+        const char* platform;
         const char* installer;
         bool sent;
     };
     const Case cases[] = {
-        {"com.android.vending", true},
-        {"com.google.android.packageinstaller", true},
-        {"org.fdroid.fdroid", false},
-        {"", false},
+        {"Android", "com.android.vending", true},
+        {"Android", "com.google.android.packageinstaller", true},
+        {"Android", "org.fdroid.fdroid", false},
+        {"Android", "", false},
+        // The desktop has no store installer to ask: every install reports.
+        {"Linux", "", true},
+        {"Linux", "org.fdroid.fdroid", true},
     };
     for (const auto& c : cases) {
+        services.appInfo.platform = c.platform;
         services.appInfo.installerName = c.installer;
         const size_t before = PostCount();
         event->SendLog("Load01 Error - boom");
@@ -135,8 +140,38 @@ TEST_F(QuillonEventTest, LogLinesCarryKeyTextAndVersionAndComeOnlyFromStoreInsta
     }
 
     // A sideloaded build still pings.
+    services.appInfo.platform = "Android";
+    services.appInfo.installerName = "org.fdroid.fdroid";
     event->SetDailyRetention(0);
     EXPECT_EQ(services.web.Posts().back().url, "http://svc.example/sendRetentionDaily");
+}
+
+TEST_F(QuillonEventTest, AdRevenueIsReportedAndAFailedReportRepeatedWhileTheCountIsTwoOrLess) {
+    event->SetAdRevenue("0.0012", "house", "unit-1", "GameEnd", 0);
+    ASSERT_EQ(PostCount(), 1u);
+    EXPECT_EQ(services.web.Posts()[0].url, "http://svc.example/sendAdRevenueInfo");
+    EXPECT_EQ(services.web.Posts()[0].fields,
+              (platform::FormFields{{"gameName", Base64::Encode("vexa")},
+                                    {"userKey", Base64::Encode(kUser)},
+                                    {"platform", "and"},
+                                    {"revenue", Base64::Encode("0.0012")},
+                                    {"networkName", Base64::Encode("house")},
+                                    {"adUnitIdentifier", Base64::Encode("unit-1")},
+                                    {"placement", Base64::Encode("GameEnd")}}));
+    services.web.Complete(0, WebResult::Success, 200, "");
+    runtime.Tick(0.1);
+    EXPECT_EQ(PostCount(), 1u) << "an accepted report is not repeated";
+
+    struct Case {
+        int count;
+        int attempts;
+    };
+    for (const Case& c : {Case{0, 4}, Case{2, 2}, Case{3, 1}}) {
+        const size_t before = PostCount();
+        event->SetAdRevenue("0.5", "house", "unit-2", "Revive", c.count);
+        EXPECT_EQ(FailAll(), c.attempts) << c.count;
+        EXPECT_EQ(services.web.Posts()[before].fields, services.web.Posts().back().fields);
+    }
 }
 
 TEST_F(QuillonEventTest, NothingIsSentWithoutAnAddress) {

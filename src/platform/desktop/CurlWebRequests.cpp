@@ -81,9 +81,10 @@ std::string UrlForLog(const std::string& url) {
     return result;
 }
 
-std::string Escape(CURL* easy, const std::string& text) {
+// curl needs no handle to escape (the argument is unused since 7.82).
+std::string Escape(const std::string& text) {
     if (text.empty()) return {};
-    char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
     if (!escaped) return {};
     std::string result(escaped);
     curl_free(escaped);
@@ -108,65 +109,21 @@ public:
     }
 
     std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields) override {
-        auto request = std::make_shared<WebRequest>();
-        request->url = url;
-        if (!m_multi) {
-            Finish(*request, WebResult::ConnectionError, "web requests are unavailable");
-            return request;
-        }
-        auto transfer = std::make_unique<Transfer>();
-        transfer->easy = curl_easy_init();
-        if (!transfer->easy) {
-            spdlog::error("Web: curl_easy_init failed");
-            Finish(*request, WebResult::ConnectionError, "cannot start a transfer");
-            return request;
-        }
-        transfer->request = request;
-        transfer->maxReplyBytes = m_limits.maxReplyBytes;
-
-        CURL* easy = transfer->easy;
         std::string form;
         for (const auto& [name, value] : fields) {
             if (!form.empty()) form += '&';
-            form += Escape(easy, name);
+            form += Escape(name);
             form += '=';
-            form += Escape(easy, value);
+            form += Escape(value);
         }
-        // An empty "Expect:" keeps curl from adding "Expect: 100-continue" to larger bodies, which
-        // costs a round trip and which some servers answer badly.
-        transfer->headers = curl_slist_append(nullptr, "Expect:");
+        // No type of our own: curl's default for a POST body is the form type.
+        return Start(url, std::move(form), "", {});
+    }
 
-        bool ok =
-            curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size())) ==
-                CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str()) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT, m_limits.totalTimeoutSeconds) == CURLE_OK &&
-            // A reply that announces its size is refused before its body arrives.
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                             static_cast<curl_off_t>(m_limits.maxReplyBytes)) == CURLE_OK &&
-            // Signals for DNS time-outs would interrupt the game's own threads.
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK;
-        if (!ok || !transfer->headers) {
-            spdlog::error("Web: cannot set up a request to {}", UrlForLog(url));
-            Finish(*request, WebResult::ConnectionError, "cannot set up the request");
-            return request;
-        }
-        CURLMcode rc = curl_multi_add_handle(m_multi, easy);
-        if (rc != CURLM_OK) {
-            spdlog::error("Web: cannot start a request to {}: {}", UrlForLog(url), curl_multi_strerror(rc));
-            Finish(*request, WebResult::ConnectionError, curl_multi_strerror(rc));
-            return request;
-        }
-        m_transfers.emplace(easy, std::move(transfer));
-        return request;
+    std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body,
+                                         const std::string& contentType,
+                                         const HttpHeaders& headers) override {
+        return Start(url, std::move(body), contentType, headers);
     }
 
     void Poll() override {
@@ -196,6 +153,72 @@ public:
     }
 
 private:
+    std::shared_ptr<WebRequest> Start(const std::string& url, std::string body,
+                                      const std::string& contentType, const HttpHeaders& extraHeaders) {
+        auto request = std::make_shared<WebRequest>();
+        request->url = url;
+        if (!m_multi) {
+            Finish(*request, WebResult::ConnectionError, "web requests are unavailable");
+            return request;
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->easy = curl_easy_init();
+        if (!transfer->easy) {
+            spdlog::error("Web: curl_easy_init failed");
+            Finish(*request, WebResult::ConnectionError, "cannot start a transfer");
+            return request;
+        }
+        transfer->request = request;
+        transfer->maxReplyBytes = m_limits.maxReplyBytes;
+
+        CURL* easy = transfer->easy;
+        // An empty "Expect:" keeps curl from adding "Expect: 100-continue" to larger bodies, which
+        // costs a round trip and which some servers answer badly.
+        bool headersOk = true;
+        const auto addHeader = [&](const std::string& line) {
+            curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
+            if (!grown)
+                headersOk = false;
+            else
+                transfer->headers = grown;
+        };
+        addHeader("Expect:");
+        if (!contentType.empty()) addHeader("Content-Type: " + contentType);
+        for (const auto& [name, value] : extraHeaders) addHeader(name + ": " + value);
+
+        bool ok =
+            headersOk && curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
+                CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str()) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT, m_limits.totalTimeoutSeconds) == CURLE_OK &&
+            // A reply that announces its size is refused before its body arrives.
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(m_limits.maxReplyBytes)) == CURLE_OK &&
+            // Signals for DNS time-outs would interrupt the game's own threads.
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK &&
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK;
+        if (!ok || !transfer->headers) {
+            spdlog::error("Web: cannot set up a request to {}", UrlForLog(url));
+            Finish(*request, WebResult::ConnectionError, "cannot set up the request");
+            return request;
+        }
+        CURLMcode rc = curl_multi_add_handle(m_multi, easy);
+        if (rc != CURLM_OK) {
+            spdlog::error("Web: cannot start a request to {}: {}", UrlForLog(url), curl_multi_strerror(rc));
+            Finish(*request, WebResult::ConnectionError, curl_multi_strerror(rc));
+            return request;
+        }
+        m_transfers.emplace(easy, std::move(transfer));
+        return request;
+    }
+
     void Complete(Transfer& transfer, CURLcode code) {
         WebRequest& request = *transfer.request;
         long status = 0;

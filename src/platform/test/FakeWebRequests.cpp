@@ -11,10 +11,26 @@ std::optional<std::string> FakeWebRequests::Post::Field(const std::string& name)
     return std::nullopt;
 }
 
+std::optional<std::string> FakeWebRequests::Post::Header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key == name) return value;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<WebRequest> FakeWebRequests::PostBody(const std::string& url, std::string body,
+                                                      const std::string& contentType,
+                                                      const HttpHeaders& headers) {
+    auto request = std::make_shared<WebRequest>();
+    request->url = url;
+    m_posts.push_back({url, {}, request, std::move(body), contentType, headers});
+    return request;
+}
+
 std::shared_ptr<WebRequest> FakeWebRequests::PostForm(const std::string& url, const FormFields& fields) {
     auto request = std::make_shared<WebRequest>();
     request->url = url;
-    m_posts.push_back({url, fields, request});
+    m_posts.push_back({url, fields, request, {}, {}, {}});
     return request;
 }
 

@@ -1,4 +1,4 @@
-// Web requests for tests: nothing leaves the process. Every PostForm is recorded and stays in
+// Web requests for tests: nothing leaves the process. Every PostForm and PostBody is recorded and stays in
 // progress until the test completes it, in any order; Poll does nothing.
 #pragma once
 
@@ -15,14 +15,21 @@ class FakeWebRequests final : public IWebRequests {
 public:
     struct Post {
         std::string url;
-        FormFields fields;
+        FormFields fields;  // a form's fields; empty for a PostBody
         std::shared_ptr<WebRequest> request;
+        std::string body;  // a PostBody's body, its content type and extra headers
+        std::string contentType;
+        HttpHeaders headers;
 
         // The value of the first field called `name`, none when it was not sent.
         std::optional<std::string> Field(const std::string& name) const;
+        // The value of the first header called `name`, none when it was not sent.
+        std::optional<std::string> Header(const std::string& name) const;
     };
 
     std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields) override;
+    std::shared_ptr<WebRequest> PostBody(const std::string& url, std::string body,
+                                         const std::string& contentType, const HttpHeaders& headers) override;
     void Poll() override {}
     int PendingCount() const override;
 

@@ -236,6 +236,10 @@ TEST_F(LobbyFixture, TheStatusBarFollowsTheDataAndAnswersTheFlyTargetsWhileShown
 TEST_F(LobbyFixture, TheNamePlateShowsTheNicknameOrItsPlaceholder) {
     StartToLobby();
     auto* s = status();
+    // The first start gives the player a generated name; the placeholder is for a record without one.
+    EXPECT_EQ(s->m_nameText->text(), users()->GetUserName().value_or(""));
+    users()->SetUserName(std::nullopt);
+    s->SetNameText();
     const std::string placeholder = s->m_nameText->text();
     EXPECT_FALSE(placeholder.empty());
     users()->SetUserName("Mandarin Kid");
