@@ -8,7 +8,8 @@
 # Writes CONFIG_DIR/warehouse/credentials.enc and CONFIG_DIR/warehouse/service-account.pub.pem and
 # prints the account's client_email, which the server's config registers with the public key. The
 # file key is VDD_FILE_ENCRYT when set, else the development "FILE_ENCRYT" of
-# assets/config/deployment.json.
+# assets/config/deployment.json. The token URI is VDD_WAREHOUSE_TOKEN_URI when set, else the local
+# server's default address.
 set -eu
 
 if [ $# -ne 1 ]; then
@@ -36,16 +37,17 @@ openssl pkey -in "$tmp/key.pem" -pubout -out "$out/service-account.pub.pem"
 
 key_id=$(openssl rand -hex 20)
 email="vexa-dev-$(openssl rand -hex 4)@vexa-dev.iam.gserviceaccount.com"
-python3 - "$tmp/key.pem" "$key_id" "$email" > "$tmp/account.json" <<'PY'
+token_uri=${VDD_WAREHOUSE_TOKEN_URI:-http://127.0.0.1:8650/oauth2/token}
+python3 - "$tmp/key.pem" "$key_id" "$email" "$token_uri" > "$tmp/account.json" <<'PY'
 import json, sys
-key_file, key_id, email = sys.argv[1:4]
+key_file, key_id, email, token_uri = sys.argv[1:5]
 print(json.dumps({
     "type": "service_account",
     "project_id": "vexa-dev",
     "private_key_id": key_id,
     "private_key": open(key_file).read(),
     "client_email": email,
-    "token_uri": "http://127.0.0.1:8650/oauth2/token",
+    "token_uri": token_uri,
 }), end="")
 PY
 key_hex=$(printf %s "$key" | od -An -tx1 | tr -d ' \n')

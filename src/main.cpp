@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "BuildInfo.hpp"
 #include "app/GameLinks.hpp"
@@ -254,6 +255,13 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
+        }
+        // Reports still on their way (a game's scores, a warehouse row) get a moment to arrive, so
+        // their answers are handled (an accepted score leaves the outbox); quitting never waits longer.
+        const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (web->PendingCount() > 0 && std::chrono::steady_clock::now() < graceEnd) {
+            runtime.Tick(driver.NextFrameDelta());
+            if (headless) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (bot) {
             const double wall =

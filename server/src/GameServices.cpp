@@ -303,16 +303,22 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body,
             const auto country = NormalizeCountry(Need(form, "countryCode"));
             const std::string& updateType = Need(form, "updateType");
             const std::string* type = Maybe(form, "type");
-            if (updateType != "1" && updateType != "2") throw BadRequest{"bad updateType"};
+            // 1: the daily boards; 2: daily and weekly; 3: the weekly ones only (a late resend whose
+            // day is over). The reply is the standing on the first board entered.
+            if (updateType != "1" && updateType != "2" && updateType != "3")
+                throw BadRequest{"bad updateType"};
             if (type && *type != "0" && *type != "1") throw BadRequest{"bad type"};
             if (!country && Need(form, "countryCode") != "All") throw BadRequest{"bad country"};
             const bool increment = type && *type == "1";
             perUser(game, userKey);
             if (score < 0 || score > limits.MaxScore || (increment && score == 0)) throw Refused{};
 
-            std::vector<BoardId> targets{boards::Daily(game.Code, "All", nowS)};
-            if (country) targets.push_back(boards::Daily(game.Code, *country, nowS));
-            if (updateType == "2") {
+            std::vector<BoardId> targets;
+            if (updateType != "3") {
+                targets.push_back(boards::Daily(game.Code, "All", nowS));
+                if (country) targets.push_back(boards::Daily(game.Code, *country, nowS));
+            }
+            if (updateType != "1") {
                 targets.push_back(boards::Weekly(game.Code, "All", nowS));
                 if (country) targets.push_back(boards::Weekly(game.Code, *country, nowS));
             }

@@ -28,6 +28,19 @@ CREATE TABLE IF NOT EXISTS warehouse_rows(id INTEGER PRIMARY KEY, tbl TEXT NOT N
   insert_id TEXT NOT NULL, row TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS warehouse_tbl ON warehouse_rows(tbl);
 CREATE UNIQUE INDEX IF NOT EXISTS warehouse_once ON warehouse_rows(tbl, insert_id) WHERE insert_id <> '';
+-- The heartbeat rows with their ten columns, as the warehouse table has them.
+CREATE VIEW IF NOT EXISTS warehouse_heartbeat AS SELECT id, tbl,
+  json_extract(row, '$.UserKey') AS UserKey,
+  json_extract(row, '$.Platform') AS Platform,
+  json_extract(row, '$.Country') AS Country,
+  json_extract(row, '$.Version') AS Version,
+  json_extract(row, '$.InstallVersion') AS InstallVersion,
+  json_extract(row, '$.InstallTime') AS InstallTime,
+  json_extract(row, '$.Playday') AS Playday,
+  json_extract(row, '$.Gametime') AS Gametime,
+  json_extract(row, '$.GametimeTotal') AS GametimeTotal,
+  json_extract(row, '$.ABType') AS ABType
+  FROM warehouse_rows;
 )";
 
 int64_t SystemSeconds() {

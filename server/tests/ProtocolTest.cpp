@@ -215,15 +215,22 @@ TEST_P(Protocol, BestScoreIsKeptAndNeverLowered) {
 TEST_P(Protocol, UpdateTypeOneEntersTheDailyBoardsOnlyAndCountryBoardsAreApart) {
     Score("kr-player", 100, "1", "KR");
     Score("us-player", 200, "2", "us");
+    Score("late-player", 300, "3", "KR");  // a late resend: the weekly boards only
     struct Case {
         std::string user, country, period;
         std::vector<std::string> standing;  // rank, score, players
     };
     const Case cases[] = {
-        {"kr-player", "All", "Weekly", {"2", "100", "2"}},  {"kr-player", "KR", "Weekly", {"1", "100", "1"}},
-        {"kr-player", "All", "Monthly", {"0", "0", "1"}},   {"kr-player", "KR", "Monthly", {"0", "0", "0"}},
-        {"us-player", "All", "Monthly", {"1", "200", "1"}}, {"us-player", "US", "Monthly", {"1", "200", "1"}},
+        {"kr-player", "All", "Weekly", {"2", "100", "2"}},
+        {"kr-player", "KR", "Weekly", {"1", "100", "1"}},
+        {"kr-player", "All", "Monthly", {"0", "0", "2"}},
+        {"kr-player", "KR", "Monthly", {"0", "0", "1"}},
+        {"us-player", "All", "Monthly", {"2", "200", "2"}},
+        {"us-player", "US", "Monthly", {"1", "200", "1"}},
         {"us-player", "KR", "Weekly", {"0", "0", "1"}},
+        {"late-player", "All", "Weekly", {"0", "0", "2"}},
+        {"late-player", "KR", "Monthly", {"1", "300", "1"}},
+        {"late-player", "All", "Monthly", {"1", "300", "2"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MyRank(c.user, c.country, c.period), c.standing)
@@ -378,7 +385,7 @@ TEST_P(Protocol, UnreadableRequestsAre400AndStoreNothing) {
                {"countryCode", "KR"},
                {"userID", u},
                {"score", B64("5")},
-               {"updateType", "3"}})},
+               {"updateType", "4"}})},
         {"bad encoding flag", "/sendscore_v3",
          form({{"gameCode", g},
                {"countryCode", "KR"},

@@ -290,13 +290,13 @@ void LeaderboardManager::RequestSendScore(int32_t score, int32_t updateType, Sco
              if (!reply) {
                  if (self) {
                      const int64_t now = NowSeconds();
-                     self->AddToOutbox(
-                         {{"id", NewRequestID()},
-                          {"kind", "score"},
-                          {"score", score},
-                          {"updateType", updateType},
-                          {"type", static_cast<int32_t>(type)},
-                          {"expires", updateType == 2 ? NextWeeklyEnd(now) : NextDailyEnd(now)}});
+                     self->AddToOutbox({{"id", NewRequestID()},
+                                        {"kind", "score"},
+                                        {"score", score},
+                                        {"updateType", updateType},
+                                        {"type", static_cast<int32_t>(type)},
+                                        {"expires", updateType == 2 ? NextWeeklyEnd(now) : NextDailyEnd(now)},
+                                        {"dailyEnds", NextDailyEnd(now)}});
                  }
                  if (sendResult) sendResult(0, 0, 0);
                  return;
@@ -455,7 +455,11 @@ engine::Routine LeaderboardManager::ResendOutboxWWW() {
         try {
             if (kind == "score") {
                 path = "/sendscore_v3";
-                fields = ScoreFields(entry.at("score").get<int32_t>(), entry.at("updateType").get<int32_t>(),
+                int32_t updateType = entry.at("updateType").get<int32_t>();
+                // The day it was played is over but not its week: the weekly boards only (3), or
+                // the score would land on today's daily boards.
+                if (updateType == 2 && NowSeconds() >= entry.value("dailyEnds", int64_t{0})) updateType = 3;
+                fields = ScoreFields(entry.at("score").get<int32_t>(), updateType,
                                      static_cast<ScoreType>(entry.at("type").get<int32_t>()));
             } else if (kind == "total") {
                 path = "/sendTotalScore";

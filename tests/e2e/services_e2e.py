@@ -6,7 +6,11 @@ given), lets the headless bot play games on a data folder of its own with the ga
 server, then reads the boards back over the wire the way any client would and checks that the bot's
 player stands on them: right rank, score, name and country, in both payload encodings.
 
-Usage: services_e2e.py --server BIN --game BIN --assets DIR --config FILE [--redis-server BIN]
+The game's warehouse heartbeat goes through the real service-account flow too: the run makes a
+development account (scripts/local-services.sh), the game signs in with it and its rows must reach
+the server's heartbeat table (checked on the SQLite store).
+
+Usage: services_e2e.py --server BIN --game BIN --assets DIR --repo DIR [--redis-server BIN]
 Exit 0 on success, 1 on a failed check (with the reason), 77 when something it needs is missing.
 """
 import argparse
@@ -109,7 +113,7 @@ def main():
     ap.add_argument("--server", required=True)
     ap.add_argument("--game", required=True)
     ap.add_argument("--assets", required=True)
-    ap.add_argument("--config", required=True)
+    ap.add_argument("--repo", required=True)
     ap.add_argument("--redis-server")
     ap.add_argument("--games", type=int, default=2)
     args = ap.parse_args()
@@ -122,7 +126,11 @@ def main():
     try:
         port = free_port()
         base = f"http://127.0.0.1:{port}"
-        cmd = [args.server, "--listen", f"127.0.0.1:{port}", "--config", args.config,
+        config_dir = os.path.join(tmp, "config")
+        setup_env = dict(os.environ, VDD_WAREHOUSE_TOKEN_URI=base + "/oauth2/token")
+        config = subprocess.run([os.path.join(args.repo, "scripts", "local-services.sh"), config_dir],
+                                env=setup_env, capture_output=True, text=True, check=True).stdout.strip()
+        cmd = [args.server, "--listen", f"127.0.0.1:{port}", "--config", config,
                "--log-level", "warn"]
         if args.redis_server:
             if shutil.which(args.redis_server) is None and not os.path.exists(args.redis_server):
@@ -147,7 +155,7 @@ def main():
         game = subprocess.run(
             [args.game, "--headless", "--autoplay", "--games", str(args.games), "--seed", "7",
              "--data-dir", data, "--state-dir", os.path.join(tmp, "state"),
-             "--cache-dir", os.path.join(tmp, "cache"), "--config-dir", os.path.join(tmp, "config"),
+             "--cache-dir", os.path.join(tmp, "cache"), "--config-dir", config_dir,
              "--asset-dir", args.assets, "--log-level", "warn"],
             env=env, capture_output=True, text=True, timeout=900)
         sys.stdout.write(game.stdout[-2000:])
@@ -178,7 +186,23 @@ def main():
         total = read_list(base, user_key, "0", "Total", "0")
         if scores and (not total or total[0]["score"] != sum(scores)):
             raise AssertionError(f"total points board {total} is not the sum of {scores}")
-        print(f"e2e: {len(scores)} games, best {max(scores) if scores else 0}, "
+        rows = 0
+        if not args.redis_server:
+            # The heartbeat: a lobby left open for a few seconds of game time sends its first row.
+            subprocess.run(
+                [args.game, "--headless", "--frames", "600", "--data-dir", data,
+                 "--state-dir", os.path.join(tmp, "state"), "--cache-dir", os.path.join(tmp, "cache"),
+                 "--config-dir", config_dir, "--asset-dir", args.assets, "--log-level", "warn"],
+                env=env, capture_output=True, text=True, timeout=300, check=True)
+            db = sqlite3.connect(os.path.join(tmp, "services.db"))
+            try:
+                heartbeat = db.execute("SELECT UserKey, Platform, Playday FROM warehouse_heartbeat").fetchall()
+            finally:
+                db.close()
+            rows = len(heartbeat)
+            if not heartbeat or heartbeat[0][0] != user_key or heartbeat[0][2] != "000":
+                raise AssertionError(f"no heartbeat row of this player reached the warehouse: {heartbeat}")
+        print(f"e2e: {rows} heartbeat rows, {len(scores)} games, best {max(scores) if scores else 0}, "
               f"on the boards as {profile['UserName']} ({profile.get('CountryCode', '')})")
         return 0
     except AssertionError as e:

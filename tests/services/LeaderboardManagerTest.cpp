@@ -27,7 +27,7 @@ using namespace std::chrono;
 using platform::WebResult;
 
 constexpr const char* kUser = "ABCDE_00032FBK5N_01234";
-constexpr const char* kBoard = "http://127.0.0.1:8651";
+constexpr const char* kBoard = "http://127.0.0.1:8650";                 // the development setting
 constexpr const char* kCipherKey = "devLeaderboardKey0123456789abcde";  // the development setting
 
 std::string Encode(int flag, const std::string& payload) {
@@ -465,13 +465,15 @@ TEST_F(LeaderboardTest, OutboxEntriesEndWithTheirBoardsPeriod) {
         int updateType;  // 0: a total
         hours later;
         bool resent;
+        const char* resentUpdateType;  // a weekly score whose day is over goes to the weekly boards only
     };
     const Case cases[] = {
-        {"daily, before midnight UTC", 1, hours{11}, true},
-        {"daily, at midnight UTC", 1, hours{12}, false},
-        {"weekly, on Sunday", 2, hours{24 * 5 + 11}, true},
-        {"weekly, at Monday 00:00 UTC", 2, hours{24 * 5 + 12}, false},
-        {"total, a month on", 0, hours{24 * 30}, true},
+        {"daily, before midnight UTC", 1, hours{11}, true, "1"},
+        {"daily, at midnight UTC", 1, hours{12}, false, nullptr},
+        {"weekly, the same day", 2, hours{11}, true, "2"},
+        {"weekly, on Sunday", 2, hours{24 * 5 + 11}, true, "3"},
+        {"weekly, at Monday 00:00 UTC", 2, hours{24 * 5 + 12}, false, nullptr},
+        {"total, a month on", 0, hours{24 * 30}, true, nullptr},
     };
     for (const auto& c : cases) {
         services.clock.Set(platform::UtcTime{sys_days{year{2024} / 3 / 5} + hours{12}}, 9 * 3600);
@@ -488,7 +490,11 @@ TEST_F(LeaderboardTest, OutboxEntriesEndWithTheirBoardsPeriod) {
         board->ResendOutbox();
         EXPECT_EQ(Posts(), first + (c.resent ? 3 : 2)) << c.what;
         if (c.resent) {
-            EXPECT_EQ(Post(first + 2).fields, Post(first).fields) << c.what;
+            auto expected = Post(first).fields;
+            if (c.resentUpdateType)
+                for (auto& [name, value] : expected)
+                    if (name == "updateType") value = c.resentUpdateType;
+            EXPECT_EQ(Post(first + 2).fields, expected) << c.what;
             Answer(first + 2, "1&0&" + Base64::Encode("1&1&1"));
         }
         EXPECT_TRUE(Outbox().empty()) << c.what;
