@@ -1,6 +1,14 @@
 #include "stage/Stage.hpp"
 
+#include <iterator>
+#include <random>
+
+#include "engine/physics2d/Physics2D.hpp"
+#include "engine/physics3d/Physics.hpp"
+#include "stage/EffectManager.hpp"
+#include "stage/ShakeManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageController_Generate.hpp"
 #include "stage/StageLinks.hpp"
 
 void Stage::Initialize(const Parameters& parameters) {
@@ -22,7 +30,21 @@ void Stage::Clear(const Parameters& parameters) {
     engine::Destroy(&gameObject());
 }
 
+void Stage::SeedRandom(uint32_t seed) {
+    // Apart, so that one more draw of one kind does not shift the others.
+    std::seed_seq sequence{seed, 0x5eedu};
+    uint32_t seeds[3];
+    sequence.generate(std::begin(seeds), std::end(seeds));
+    for (auto& controller : m_stageControllers)
+        if (auto* generate = dynamic_cast<StageController_Generate*>(controller.Get()))
+            generate->SetRandomSeed(seeds[0]);
+    if (auto* effects = EffectManager::Instance()) effects->SetRandomSeed(seeds[1]);
+    if (auto* shakes = ShakeManager::Instance()) shakes->SetRandomSeed(seeds[2]);
+}
+
 void Stage::GameStart() {
+    engine::Physics::RestartIfEmpty();
+    engine::Physics2D::RestartIfEmpty();
     IsPlay = true;
     if (m_boxObject) m_boxObject->SetActive(true);
     for (auto& controller : m_stageControllers)

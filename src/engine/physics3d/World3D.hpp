@@ -18,6 +18,7 @@
 //   Bullet's manifolds otherwise drop and regain points between steps, which read as fresh touches.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -129,6 +130,7 @@ public:
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit);
     PhysicsStats Stats() const;
+    bool RestartIfEmpty();
 
     // Owner lookup for Bullet objects.
     ColliderState3D* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -166,8 +168,11 @@ private:
     Vector3 PointVelocity(const ColliderState3D& cs, const btVector3& point) const;
     void WakeAround(const btVector3& lo, const btVector3& hi);
     void RefilterAll();
+    void MakeBulletWorld();
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_config;
+    btSphereBoxCollisionAlgorithm::CreateFunc m_sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc m_boxSphere;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
     std::unique_ptr<btDbvtBroadphase> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
