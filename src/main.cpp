@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -145,10 +146,11 @@ int main(int argc, char** argv) {
     if (!replayPath.empty()) {
         recorded.emplace();
         std::string detail;
-        replay::LoadError error = replay::Load(replayPath, *recorded, &detail);
-        if (error == replay::LoadError::None && recorded->buildId != replay::BuildId()) {
-            error = replay::LoadError::OtherBuild;
-            detail = "recorded by " + recorded->buildId + ", this is " + replay::BuildId();
+        std::string bytes;
+        replay::LoadError error = replay::LoadError::Unreadable;
+        if (std::ifstream in{replayPath, std::ios::binary}) {
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            error = replay::AcceptForThisBuild(bytes, *recorded, &detail);
         }
         if (error != replay::LoadError::None) {
             std::fprintf(stderr, "%s is refused: %s (%s)\n", replayPath.c_str(), replay::Describe(error),

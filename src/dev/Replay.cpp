@@ -81,6 +81,13 @@ std::string BuildId() {
     return id.substr(0, Replay::kMaxBuildId);
 }
 
+LoadError AcceptForThisBuild(std::string_view bytes, Replay& out, std::string* detail) {
+    const LoadError error = Decode(bytes, out, detail);
+    if (error != LoadError::None || out.buildId == BuildId()) return error;
+    if (detail) *detail = "recorded by " + out.buildId + ", this is " + BuildId();
+    return LoadError::OtherBuild;
+}
+
 uint64_t StateHash() {
     Hasher h;
     auto* drop = StageController_Drop::Instance();
@@ -300,7 +307,8 @@ void Player::OnFrameStart() {
     }
     GameManager* gm = GameManager::Instance();
     auto* users = UserDataManager::Instance();
-    if (!gm || !users || !gm->StartupFinished() || gm->GameStep != GameStep::Main) return;
+    if (!gm || !users || !gm->StartupFinished()) return;
+    if (gm->GameStep != GameStep::Main && gm->GameStep != GameStep::GameEnd) return;
     if (!m_armed) {
         // The recorded look and view; a frame later the game starts on them.
         if (static_cast<uint8_t>(users->GetSkinType()) != m_replay.skin)
@@ -333,8 +341,8 @@ void Player::OnFrameEnd() {
     if (m_frame % m_replay.hashInterval == 0 && index < m_replay.hashes.size() && !m_departed &&
         StateHash() != m_replay.hashes[index])
         m_departed = m_frame;
-    // Past the recorded end by ten seconds: the replay has gone its own way and will not end.
-    if (InGame() && m_frame + 1 < m_replay.result.frames + 600) return;
+    // At the recorded last frame the replay is over, whether the game ended there or not.
+    if (InGame() && m_frame + 1 < m_replay.result.frames) return;
     m_done = true;
     m_outcome = CurrentResult(m_mergesAtStart, m_frame + 1);
 }

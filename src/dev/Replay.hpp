@@ -26,6 +26,8 @@ namespace replay {
 
 // The build id a replay names: version, source revision, compiler and build type.
 std::string BuildId();
+// Decodes a replay and refuses one of another build (OtherBuild, with both ids in `detail`).
+LoadError AcceptForThisBuild(std::string_view bytes, Replay& out, std::string* detail = nullptr);
 // A hash of the game's state now; 0 when no game is on.
 uint64_t StateHash();
 
@@ -34,13 +36,20 @@ public:
     // Each finished game goes to `sink` (the main program writes it to a file).
     explicit Recorder(std::function<void(const Replay&)> sink, bool items);
     void Attach(engine::Runtime& runtime);
+    // Records a game a caller ends from outside (a frame cap): the game so far.
+    void Stop() {
+        if (m_on) Finish();
+    }
     void SetFrameTicks(int ticks) { m_ticks = ticks; }
     bool Recording() const { return m_on; }
 
-private:
-    void Begin(uint32_t seed, bool newGame);
+    // The hooks Attach installs, for a caller that calls them itself (after Bind).
+    void Bind(engine::Runtime& runtime) { m_runtime = &runtime; }
     void OnFrameStart();
     void OnFrameEnd();
+
+private:
+    void Begin(uint32_t seed, bool newGame);
     void Finish();
     void Capture(uint32_t frame);
 
@@ -73,10 +82,12 @@ public:
 
     // Called by the starter component for a game recorded as started during the updates.
     void StartGame();
-
-private:
+    // The hooks Attach installs (Bind only points the player at its runtime).
+    void Bind(engine::Runtime& runtime) { m_runtime = &runtime; }
     void OnFrameStart();
     void OnFrameEnd();
+
+private:
     void Feed(uint32_t frame);
 
     engine::Runtime* m_runtime = nullptr;

@@ -1,8 +1,11 @@
 #include "stage/Stage.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <iterator>
 #include <random>
 
+#include "engine/Runtime.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 #include "engine/physics3d/Physics.hpp"
 #include "stage/EffectManager.hpp"
@@ -43,8 +46,14 @@ void Stage::SeedRandom(uint32_t seed) {
 }
 
 void Stage::GameStart() {
-    engine::Physics::RestartIfEmpty();
-    engine::Physics2D::RestartIfEmpty();
+    // Fixed steps counted from the start of the game: whatever the lobby left over would shift every
+    // physics step of the game against its frames.
+    if (engine::Runtime::HasCurrent()) engine::Runtime::Current().SetFixedAccumulator(0);
+    const bool fresh3D = engine::Physics::RestartIfEmpty();
+    const bool fresh2D = engine::Physics2D::RestartIfEmpty();
+    if (!fresh3D || !fresh2D)
+        spdlog::warn("stage: the {} physics world still holds bodies from before; this game may not replay",
+                     !fresh3D ? "3D" : "2D");
     IsPlay = true;
     if (m_boxObject) m_boxObject->SetActive(true);
     for (auto& controller : m_stageControllers)
