@@ -124,7 +124,6 @@ ContactHysteresis& ContactTuning() {
 
 World3D::World3D(Runtime& runtime) : WorldCommon(runtime) {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
-    m_boxSphere.m_swapped = true;
     m_filter = std::make_unique<PairFilter>(*this);
     MakeBulletWorld();
     // Process-wide Bullet settings; every world sets the same.
@@ -139,10 +138,6 @@ void World3D::MakeBulletWorld() {
     m_solver.reset();
     m_broadphase.reset();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
-    // Fruits are spheres and the container's walls boxes: the direct test, not the general convex one
-    // (GJK and EPA) that the default configuration picks for every convex pair but sphere–sphere.
-    m_dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &m_sphereBox);
-    m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &m_boxSphere);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),

@@ -18,7 +18,6 @@
 //   Bullet's manifolds otherwise drop and regain points between steps, which read as fresh touches.
 #pragma once
 
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -171,8 +170,6 @@ private:
     void MakeBulletWorld();
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_config;
-    btSphereBoxCollisionAlgorithm::CreateFunc m_sphereBox;
-    btSphereBoxCollisionAlgorithm::CreateFunc m_boxSphere;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
     std::unique_ptr<btDbvtBroadphase> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
