@@ -9,7 +9,7 @@ VDD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libfontconfig-dev librsvg2-dev libcairo2-dev
-  libbox2d-dev libbullet-dev
+  libbox2d-dev libbullet-dev zlib1g-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libspdlog-dev libcli11-dev libicu-dev
   fonts-dejavu-core fonts-nanum fonts-ipafont-gothic

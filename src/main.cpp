@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -12,8 +15,10 @@
 #include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
 #include "dev/AutoPlay.hpp"
+#include "dev/Replay.hpp"
 #include "dev/Sandbox.hpp"
 #include "engine/Assets.hpp"
+#include "engine/FrameClock.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Template.hpp"
 #include "engine/audio/Audio.hpp"
@@ -63,6 +68,19 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
         static_cast<long long>(outside), static_cast<long long>(unfinished));
 }
 
+// Where --record puts a game: the file itself, or one file per game in a folder (always with the bot).
+std::string RecordPath(const std::string& target, bool folder, int game) {
+    if (!folder) return target;
+    char name[32];
+    std::snprintf(name, sizeof name, "game-%03d.vddr", game);
+    return (std::filesystem::path(target) / name).string();
+}
+
+void PrintResult(const char* what, const replay::Result& r) {
+    std::printf("%s: score %d, watermelons %d, merges %lld, frames %u\n", what, r.score, r.watermelons,
+                static_cast<long long>(r.merges), r.frames);
+}
+
 }  // namespace
 
 // What can escape is a programming error (two options of one name) or running out of memory before the
@@ -106,9 +124,42 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--items", autoplayItems,
                  "The bot also uses the Rotate, Burst and Change items now and then");
-    cli.add_option("--seed", autoplaySeed, "The bot's random seed (default 1)");
+    std::optional<uint32_t> seed;
+    cli.add_option("--seed", seed,
+                   "Seeds the games (fruit sizes, effects) and the bot: the same seed and touches give the "
+                   "same game (default: the bot 1, the games a fresh seed each)");
+    std::string recordPath, replayPath, traceHashPath;
+    cli.add_option(
+        "--record", recordPath,
+        "Record each new game to a replay: this file, or with --autoplay a folder of one file a game");
+    cli.add_option("--replay", replayPath,
+                   "Play a recorded game back headless and compare its score, merges and frame count")
+        ->excludes("--autoplay");
+    cli.add_option(
+        "--trace-hash", traceHashPath,
+        "Write the game state's hash after every frame of play to this file (to find where two runs "
+        "part)");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
+    if (seed) autoplaySeed = *seed;
+
+    std::optional<replay::Replay> recorded;
+    if (!replayPath.empty()) {
+        recorded.emplace();
+        std::string detail;
+        std::string bytes;
+        replay::LoadError error = replay::LoadError::Unreadable;
+        if (std::ifstream in{replayPath, std::ios::binary}) {
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            error = replay::AcceptForThisBuild(bytes, *recorded, &detail);
+        }
+        if (error != replay::LoadError::None) {
+            std::fprintf(stderr, "%s is refused: %s (%s)\n", replayPath.c_str(), replay::Describe(error),
+                         detail.c_str());
+            return error == replay::LoadError::OtherBuild ? 7 : 6;
+        }
+        headless = true;
+    }
 
     if (!headless && !HasDisplay()) {
         headless = true;
@@ -128,7 +179,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<platform::IPreferenceStore> prefs;
     // The bot's games never touch the player's coins, hearts or saved game unless asked to.
-    if (autoplay && overrides.data.empty()) {
+    if ((autoplay || recorded) && overrides.data.empty()) {
         prefs = platform::MakeMemoryPreferenceStore();
         spdlog::info("autoplay: playing on a store of its own (nothing is saved)");
     } else if (platform::EnsureWritableDirectory(paths.data))
@@ -183,8 +234,8 @@ int main(int argc, char** argv) {
         });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
-        // A headless bot draws only the frames it saves.
-        const bool drawEveryFrame = !(headless && autoplay);
+        // A headless bot or replay draws only the frames it saves.
+        const bool drawEveryFrame = !(headless && (autoplay || recorded));
         bool drawThisFrame = false;
         runtime.AddRenderHook([&] {
             if (drawEveryFrame || drawThisFrame) driver.Present();
@@ -199,6 +250,46 @@ int main(int argc, char** argv) {
             bot->Attach(runtime);
             if (headless && screenshotPath.empty() && stateOk)
                 screenshotPath = paths.state + "/autoplay-last-game.png";
+        }
+        // Every frame lasts whole ticks: headless one, windowed what the wall clock gave, a replay what
+        // was recorded.
+        engine::FrameClock frameClock(60);
+        std::optional<replay::Player> player;
+        std::optional<replay::Recorder> recorder;
+        int recordedGames = 0;
+        const bool recordFolder = autoplay && !recordPath.empty();
+        if (recordFolder) std::filesystem::create_directories(recordPath);
+        if (recorded) {
+            player.emplace(*recorded);
+            player->Attach(runtime);
+        } else if (!recordPath.empty()) {
+            recorder.emplace(
+                [&](const replay::Replay& r) {
+                    const std::string path = RecordPath(recordPath, recordFolder, ++recordedGames);
+                    if (replay::Save(r, path))
+                        spdlog::info("replay: game saved to {}", path);
+                    else
+                        spdlog::error("replay: {} could not be written", path);
+                },
+                autoplayItems);
+            recorder->Attach(runtime);
+        }
+        auto nextFrame = [&] {
+            const double real = driver.NextFrameDelta();
+            int ticks = headless ? 1 : frameClock.Advance(real);
+            if (player) ticks = player->FrameTicks();
+            if (recorder) recorder->SetFrameTicks(ticks);
+            return frameClock.TickSeconds(ticks);
+        };
+        std::ofstream traceHash;
+        if (!traceHashPath.empty()) {
+            traceHash.open(traceHashPath, std::ios::trunc);
+            runtime.AddRenderHook([&] {
+                auto* gm = GameManager::Instance();
+                if (!gm || gm->GameStep != GameStep::InGame) return;
+                traceHash << gm->GameSeed() << ' ' << runtime.time().frameCount << ' ' << std::hex
+                          << replay::StateHash() << std::dec << '\n';
+            });
         }
         const auto wallStart = std::chrono::steady_clock::now();
 
@@ -215,6 +306,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             GameManager::OnGameStart();
+            if (seed || autoplay)
+                if (auto* gm = GameManager::Instance()) gm->SetGameSeeds(autoplaySeed);
         }
 
         // Headless without a frame count: run through start-up, then a second of the lobby.
@@ -226,7 +319,7 @@ int main(int argc, char** argv) {
                 auto* gm = GameManager::Instance();
                 if (gm && gm->GameStep != GameStep::InGame) {
                     drawThisFrame = true;
-                    runtime.Tick(driver.NextFrameDelta());
+                    runtime.Tick(nextFrame());
                     if (!screenshotPath.empty()) {
                         if (renderSystem.SaveScreenshot(screenshotPath))
                             std::printf("The last game's screenshot is %s\n", screenshotPath.c_str());
@@ -236,8 +329,9 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
-            runtime.Tick(driver.NextFrameDelta());
+            runtime.Tick(nextFrame());
             ++frame;
+            if (player && player->Finished()) break;
             if (!bot && !screenshotPath.empty() && frame == screenshotFrame) {
                 if (renderSystem.SaveScreenshot(screenshotPath))
                     spdlog::info("screenshot saved to {}", screenshotPath);
@@ -245,7 +339,7 @@ int main(int argc, char** argv) {
                     exitCode = 3;
             }
             if (frames > 0 && frame >= frames) break;
-            if (headless && frames == 0 && !sandbox && !bot) {
+            if (headless && frames == 0 && !sandbox && !bot && !player) {
                 auto* gm = GameManager::Instance();
                 if (framesAfterStartup < 0 && gm && gm->StartupFinished()) framesAfterStartup = 0;
                 if (framesAfterStartup >= 0 && ++framesAfterStartup > 60) break;
@@ -269,6 +363,21 @@ int main(int argc, char** argv) {
             PrintAutoplay(*bot, wall);
             for (const auto& g : bot->Games())
                 if (!g.endedByCheck || g.fruitsOutside > 0) exitCode = exitCode ? exitCode : 4;
+        }
+        if (player) {
+            const replay::Result& want = player->Recorded().result;
+            const replay::Result& got = player->Outcome();
+            PrintResult("recorded", want);
+            PrintResult("replayed", got);
+            if (const auto at = player->DepartedAt()) {
+                const uint32_t step = player->Recorded().hashInterval;
+                std::printf("the replay departs from the recording at frame %u (it matched at frame %u)\n",
+                            *at, *at >= step ? *at - step : 0u);
+            }
+            const bool same = want == got && !player->DepartedAt();
+            std::printf("%s\n", same ? "the replay matches the recording"
+                                     : "the replay does NOT match the recording");
+            if (!same) exitCode = 5;
         }
         spdlog::info("stopping after {} frames", frame);
         runtime.Shutdown();

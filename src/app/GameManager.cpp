@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
@@ -376,6 +377,20 @@ void GameManager::SetStage() {
     stage->Initialize();
 }
 
+void GameManager::SetGameSeeds(uint32_t first) {
+    m_seedBase = first;
+    m_seededGames = 0;
+}
+
+uint32_t GameManager::GameSeedAt(uint32_t first, uint32_t n) {
+    // Neighbouring bases and games far apart: seed 2's first game is not seed 1's second.
+    uint32_t h = first * 0x9E3779B1u ^ (n + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return h;
+}
+
 void GameManager::LoadStage(bool newGame) {
     auto* users = UserDataManager::Instance();
     auto* vars = VariableManager::Instance();
@@ -384,6 +399,15 @@ void GameManager::LoadStage(bool newGame) {
         if (users->GetHeart() < vars->HeartMaxCount) PopupGateway::Open("UIPopup_HeartRefill");
         return;
     }
+    if (m_nextSeed) {
+        m_gameSeed = *m_nextSeed;
+        m_nextSeed.reset();
+    } else if (m_seedBase) {
+        m_gameSeed = GameSeedAt(*m_seedBase, m_seededGames++);
+    } else {
+        m_gameSeed = std::random_device{}();
+    }
+    if (GameStarting) GameStarting(m_gameSeed, newGame || !users->IsStageSaveData());
     users->SetHeart(users->GetHeart() - 1);
     if (newGame) users->ClearStageData();
     ++m_gameSerial;
@@ -394,7 +418,10 @@ void GameManager::LoadStage(bool newGame) {
     GameStep = ::GameStep::InGame;
     if (auto* ui = UIManager::Instance()) ui->SetUI(::GameStep::InGame);
     SetStage();
-    if (Stage* stage = Stage::Instance()) stage->GameStart();
+    if (Stage* stage = Stage::Instance()) {
+        stage->SeedRandom(m_gameSeed);
+        stage->GameStart();
+    }
     if (auto* analytics = Analytics::Instance()) {
         analytics->LogDesignEvent("StageProgress:Start");
         analytics->LogDesignEvent("StartSetting:Skin:" + engine::EnumName(users->GetSkinType()));

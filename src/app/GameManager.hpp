@@ -73,6 +73,17 @@ public:
     // The last start-up act: grants the update reward when the stored version is older than the running one.
     void CheckUpdateReward();
 
+    // Game seeds. Every game's draws come from its seed (Stage::SeedRandom). After SetGameSeeds(first)
+    // the n-th game started from then on (n from 0) gets GameSeedAt(first, n); SetNextGameSeed gives
+    // the next game exactly `seed` (a replay); otherwise a game draws its seed from the system.
+    void SetGameSeeds(uint32_t first);
+    void SetNextGameSeed(uint32_t seed) { m_nextSeed = seed; }
+    static uint32_t GameSeedAt(uint32_t first, uint32_t n);
+    uint32_t GameSeed() const { return m_gameSeed; }
+    // Called as a game is about to start (heart paid, nothing of the game made yet), with its seed
+    // and whether it is a new game rather than a continued one: where a recording begins.
+    std::function<void(uint32_t seed, bool newGame)> GameStarting;
+
     // True once the start-up sequence has called Home.
     bool StartupFinished() const { return m_startupFinished; }
 
@@ -88,6 +99,10 @@ private:
     bool m_startupFinished = false;
     bool m_loadListDone = false;
     uint64_t m_gameSerial = 0;  // counts started games, so a late game-end step knows its game
+    std::optional<uint32_t> m_nextSeed;
+    std::optional<uint32_t> m_seedBase;
+    uint32_t m_seededGames = 0;
+    uint32_t m_gameSeed = 0;
 };
 
 VDD_ENUM_NAMES(GameManager::Store, {{"GooglePlay", GameManager::Store::GooglePlay},

@@ -190,8 +190,8 @@ float AutoPlay::ChooseDropX() {
 }
 
 bool AutoPlay::ChooseItem() {
-    if (!m_options.useItems || m_dropsSinceItem < 8) return false;
-    if (std::uniform_int_distribution<int>(0, 99)(m_random) >= 6) return false;
+    if (!m_options.useItems || m_dropsSinceItem < m_options.dropsBeforeItem) return false;
+    if (std::uniform_int_distribution<int>(0, 99)(m_random) >= m_options.itemChance) return false;
     auto* drop = Find<StageController_Drop>();
     auto* input = Find<StageController_Input>();
     if (!drop || !input) return false;

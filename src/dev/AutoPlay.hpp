@@ -34,6 +34,8 @@ public:
         bool useItems = false;
         int games = 1;             // games to play; 0: keep playing
         bool refillHearts = true;  // the bot plays on a store of its own
+        int dropsBeforeItem = 8;   // with items: drops between two items, then itemChance % a gesture
+        int itemChance = 6;
     };
     struct GameStats {
         int32_t score = 0;

@@ -89,16 +89,24 @@ void Runtime::Tick(double realSeconds) {
     m_time.time += m_time.deltaTime;
     ++m_time.frameCount;
 
+    m_phase = FramePhase::FrameStart;
     RunHooks(m_frameStartHooks, "frame start hook");
+    m_phase = FramePhase::FixedSteps;
     RunFixedSteps();
+    m_phase = FramePhase::Update;
     RunPendingStarts();
     m_scene.m_update.Walk([](Component* c) { Guard("Update", [c] { c->Update(); }); });
+    m_phase = FramePhase::Routines;
     m_routines.ResumeWaiting();
     RunPendingStarts();
+    m_phase = FramePhase::LateUpdate;
     m_scene.m_late.Walk([](Component* c) { Guard("LateUpdate", [c] { c->LateUpdate(); }); });
+    m_phase = FramePhase::Render;
     RunHooks(m_renderHooks, "render hook");
+    m_phase = FramePhase::EndOfFrame;
     m_routines.ResumeEndOfFrame();
     FlushDestroys();
+    m_phase = FramePhase::Idle;
 }
 
 void Runtime::ScheduleDestroy(Object* target, bool isComponent, float delay) {

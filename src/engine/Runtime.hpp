@@ -36,6 +36,9 @@ public:
     virtual void FixedStep(float dt) = 0;
 };
 
+// Where the frame loop is inside Tick: what a recording notes about the moment a game started.
+enum class FramePhase { Idle, FrameStart, FixedSteps, Update, Routines, LateUpdate, Render, EndOfFrame };
+
 // World settings the physics worlds read at every step.
 struct PhysicsSettings {
     Vector3 gravity3D{0, -9.81f, 0};
@@ -61,6 +64,10 @@ public:
 
     // One frame of `realSeconds` (clamped to maximumDeltaTime).
     void Tick(double realSeconds);
+    FramePhase phase() const { return m_phase; }
+    // Scaled time gathered towards the next fixed step; a replay sets it back to the recorded value.
+    double fixedAccumulator() const { return m_fixedAccumulator; }
+    void SetFixedAccumulator(double seconds) { m_fixedAccumulator = seconds; }
 
     using Hook = std::function<void()>;
     void AddFrameStartHook(Hook hook) { m_frameStartHooks.push_back(std::move(hook)); }
@@ -98,6 +105,7 @@ private:
     ScreenState m_screen;
     PhysicsSettings m_physics;
     double m_fixedAccumulator = 0;
+    FramePhase m_phase = FramePhase::Idle;
     std::vector<Hook> m_frameStartHooks;
     std::vector<Hook> m_renderHooks;
     std::vector<IFixedStepper*> m_steppers;

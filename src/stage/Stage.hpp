@@ -6,8 +6,13 @@
 // GameStart shows the box and starts the controllers; GameEnd ends them and hands over to the game
 // flow; Clear withdraws the stage and its controllers, in list order, and destroys the stage object.
 // A stage is started at most once: every game gets a fresh one.
+//
+// A game is a function of its seed and its input: SeedRandom (before GameStart) seeds every generator
+// the game draws from (fruit sizes, effects, shakes), and GameStart gives the physics worlds a fresh
+// start when nothing is in them, so nothing of earlier games in the session carries over.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "app/base/LookTypes.hpp"
@@ -27,6 +32,7 @@ public:
 
     void Initialize(const Parameters& parameters = {}) override;
     void Clear(const Parameters& parameters = {}) override;
+    void SeedRandom(uint32_t seed);
     void GameStart();
     void GameEnd();
 };

@@ -265,6 +265,11 @@ protected:
         if (m_events.empty()) return;
         std::vector<Event> events;
         events.swap(m_events);
+        // In the order of the colliders' ids, not in the libraries' order (which follows their
+        // pair caches and trees, and so what the world held before): the same game delivers alike.
+        std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+            return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
+        });
         for (const Event& e : events) {
             switch (e.kind) {
                 case EventKind::Begin:

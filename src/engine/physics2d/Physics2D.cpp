@@ -35,6 +35,11 @@ void Physics2D::SetQueriesHitTriggers(bool hit) {
     detail::World2D::Get().queriesHitTriggers = hit;
 }
 
+bool Physics2D::RestartIfEmpty() {
+    detail::World2D* world = detail::World2D::Find();
+    return world && world->RestartIfEmpty();
+}
+
 PhysicsStats Physics2D::stats() {
     detail::World2D* world = detail::World2D::Find();
     return world ? world->Stats() : PhysicsStats{};

@@ -66,6 +66,17 @@ World2D::World2D(Runtime& runtime) : WorldCommon(runtime) {
     m_runtime.AddFixedStepper(this);
 }
 
+bool World2D::RestartIfEmpty() {
+    if (m_world->GetBodyCount() != 0 || m_inStep || !m_pairs.empty() || !m_events.empty()) return false;
+    const b2Vec2 g = m_world->GetGravity();
+    m_world->SetContactListener(nullptr);
+    m_world->SetContactFilter(nullptr);
+    m_world = std::make_unique<b2World>(g);
+    m_world->SetContactListener(this);
+    m_world->SetContactFilter(this);
+    return true;
+}
+
 World2D::~World2D() {
     for (auto& cs : m_colliders) cs->collider->m_state = nullptr;
     for (auto& st : m_bodies) st->rb->m_state = nullptr;

@@ -97,6 +97,7 @@ public:
 
     Collider2D* OverlapPoint(Vector2 point, int layerMask);
     PhysicsStats Stats() const;
+    bool RestartIfEmpty();
 
     // A body's motion, in units (and radians) per second.
     Vector2 Velocity(const BodyState2D& st) const;

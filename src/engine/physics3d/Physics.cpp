@@ -39,6 +39,11 @@ void Physics::SetQueriesHitTriggers(bool hit) {
     detail::World3D::Get().queriesHitTriggers = hit;
 }
 
+bool Physics::RestartIfEmpty() {
+    detail::World3D* world = detail::World3D::Find();
+    return world && world->RestartIfEmpty();
+}
+
 PhysicsStats Physics::stats() {
     detail::World3D* world = detail::World3D::Find();
     return world ? world->Stats() : PhysicsStats{};

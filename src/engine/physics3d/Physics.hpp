@@ -63,6 +63,10 @@ public:
     static void SetQueriesHitTriggers(bool hit);
 
     static PhysicsStats stats();
+    // With no body or collider in the world, replaces the library's world by a new one, so what
+    // follows does not depend on what the world held before (a game replays alike in any session).
+    // Answers whether it did.
+    static bool RestartIfEmpty();
 };
 
 }  // namespace engine

@@ -124,6 +124,19 @@ ContactHysteresis& ContactTuning() {
 
 World3D::World3D(Runtime& runtime) : WorldCommon(runtime) {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
+    m_filter = std::make_unique<PairFilter>(*this);
+    MakeBulletWorld();
+    // Process-wide Bullet settings; every world sets the same.
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    gDeactivationTime = kDeactivationSeconds;
+    m_runtime.AddFixedStepper(this);
+}
+
+void World3D::MakeBulletWorld() {
+    m_world.reset();
+    m_solver.reset();
+    m_broadphase.reset();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -134,13 +147,13 @@ World3D::World3D(Runtime& runtime) : WorldCommon(runtime) {
     btContactSolverInfo& info = m_world->getSolverInfo();
     info.m_linearSlop = kLinearSlop;
     info.m_restitutionVelocityThreshold = kRestitutionThreshold;
-    m_filter = std::make_unique<PairFilter>(*this);
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
-    // Process-wide Bullet settings; every world sets the same.
-    gCalculateCombinedFrictionCallback = &AverageFriction;
-    gCalculateCombinedRestitutionCallback = &AverageRestitution;
-    gDeactivationTime = kDeactivationSeconds;
-    m_runtime.AddFixedStepper(this);
+}
+
+bool World3D::RestartIfEmpty() {
+    if (m_world->getNumCollisionObjects() != 0 || !m_pairs.empty() || !m_events.empty()) return false;
+    MakeBulletWorld();
+    return true;
 }
 
 World3D::~World3D() {

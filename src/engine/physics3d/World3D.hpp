@@ -129,6 +129,7 @@ public:
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit);
     PhysicsStats Stats() const;
+    bool RestartIfEmpty();
 
     // Owner lookup for Bullet objects.
     ColliderState3D* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -166,6 +167,7 @@ private:
     Vector3 PointVelocity(const ColliderState3D& cs, const btVector3& point) const;
     void WakeAround(const btVector3& lo, const btVector3& hi);
     void RefilterAll();
+    void MakeBulletWorld();
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_config;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
