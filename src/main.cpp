@@ -11,6 +11,7 @@
 #include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
 #include "dev/AutoPlay.hpp"
+#include "dev/DevView.hpp"
 #include "dev/Sandbox.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Runtime.hpp"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     bool autoplayItems = false;
     int autoplayGames = -1;
     uint32_t autoplaySeed = 1;
+    DevView::Options view;
     cli.add_flag("--headless", headless, "Run without a window (frames are stepped as fast as possible)");
     cli.add_flag("--sandbox", sandbox,
                  "Play the merge stage alone: click drops, Space 3D/2D, Left/Right tilt");
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--items", autoplayItems,
                  "The bot also uses the Rotate, Burst and Change items now and then");
     cli.add_option("--seed", autoplaySeed, "The bot's random seed (default 1)");
+    cli.add_option("--page", view.page, "Open the lobby on this page: shop, skin, home or rank (for screenshots)");
+    cli.add_option("--popup", view.popup,
+                   "Open this popup once the lobby shows, e.g. UIPopup_Profile or UIPopup_EditName");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
 
@@ -214,6 +219,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             GameManager::OnGameStart();
+            DevView::Attach(runtime, view);
         }
 
         // Headless without a frame count: run through start-up, then a second of the lobby.

@@ -9,6 +9,7 @@
 #include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "app/UIManager.hpp"
+#include "ui/UIRank.hpp"
 #include "app/base/DataManager.hpp"
 #include "app/base/InputManager.hpp"
 #include "app/base/PopupGateway.hpp"
@@ -414,7 +415,11 @@ int32_t GameManager::BeatPercentage(int32_t rank, int32_t totalUserCount) {
 }
 
 void GameManager::MarkRankTab(RankTabType tab) const {
-    if (ResetRankRefreshTime) ResetRankRefreshTime(tab);
+    if (ResetRankRefreshTime) {
+        ResetRankRefreshTime(tab);
+        return;
+    }
+    if (auto* rank = UIRank::Instance()) rank->ResetRankRefreshTime(tab);
 }
 
 void GameManager::GameEnd() {
