@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--items", autoplayItems,
                  "The bot also uses the Rotate, Burst and Change items now and then");
     cli.add_option("--seed", autoplaySeed, "The bot's random seed (default 1)");
-    cli.add_option("--page", view.page, "Open the lobby on this page: shop, skin, home or rank (for screenshots)");
+    cli.add_option("--page", view.page,
+                   "Open the lobby on this page: shop, skin, home or rank (for screenshots)");
     cli.add_option("--popup", view.popup,
                    "Open this popup once the lobby shows, e.g. UIPopup_Profile or UIPopup_EditName");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);

@@ -9,7 +9,6 @@
 #include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "app/UIManager.hpp"
-#include "ui/UIRank.hpp"
 #include "app/base/DataManager.hpp"
 #include "app/base/InputManager.hpp"
 #include "app/base/PopupGateway.hpp"
@@ -36,6 +35,7 @@
 #include "stage/StageController_Score.hpp"
 #include "ui/IUIRoot.hpp"
 #include "ui/UIPopupManager.hpp"
+#include "ui/UIRank.hpp"
 
 namespace {
 

@@ -39,7 +39,8 @@ void DevView::Attach(engine::Runtime& runtime, Options options) {
         }
         // The popup after the page has landed, so a popup the page opens itself comes first.
         if (lobby->IsScrolling()) return;
-        if (!popup.empty() && !PopupGateway::Open(popup)) spdlog::warn("--popup {}: it could not be opened", popup);
+        if (!popup.empty() && !PopupGateway::Open(popup))
+            spdlog::warn("--popup {}: it could not be opened", popup);
         *state = 2;
     });
 }

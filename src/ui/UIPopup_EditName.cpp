@@ -17,7 +17,8 @@ std::string UIPopup_EditName::CleanName(const std::string& typed) {
 }
 
 bool UIPopup_EditName::IsAcceptable(const std::string& name, const std::string& current) {
-    return name != current && name.size() >= kMinLength && name.size() <= kMaxLength && CleanName(name) == name;
+    return name != current && name.size() >= kMinLength && name.size() <= kMaxLength &&
+           CleanName(name) == name;
 }
 
 std::string UIPopup_EditName::CurrentName() {

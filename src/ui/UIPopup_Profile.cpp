@@ -20,7 +20,8 @@ std::string UIPopup_Profile::CountText(int32_t count) {
     return count > 0 ? std::to_string(count) : "-";
 }
 
-std::pair<std::string, std::string> UIPopup_Profile::RowText(ProfileInfoType type, const UserDataManager& users) {
+std::pair<std::string, std::string> UIPopup_Profile::RowText(ProfileInfoType type,
+                                                             const UserDataManager& users) {
     using T = ProfileInfoType;
     int32_t bestScore = -1, bestDay = -1;
     users.GetScore(1, bestScore, bestDay);
@@ -66,8 +67,11 @@ void UIPopup_Profile::Awake() {
 }
 
 void UIPopup_Profile::SetNameText() {
+    if (!m_nameText) return;
+    if (!m_defaultName) m_defaultName = m_nameText->text();
     auto* users = FindManager<UserDataManager>();
-    if (m_nameText && users) m_nameText->SetText(users->GetUserName().value_or(""));
+    const std::string name = users ? users->GetUserName().value_or("") : "";
+    m_nameText->SetText(name.empty() ? *m_defaultName : name);
 }
 
 void UIPopup_Profile::OnEnter(const Parameters&) {
@@ -75,9 +79,11 @@ void UIPopup_Profile::OnEnter(const Parameters&) {
     auto* users = FindManager<UserDataManager>();
     const std::string country = users ? users->GetUserCountryCode().value_or("") : "";
     if (m_flagImage)
-        if (auto* sprites = FindManager<SpriteManager>()) m_flagImage->SetSprite(sprites->GetFlagSprite(country));
+        if (auto* sprites = FindManager<SpriteManager>())
+            m_flagImage->SetSprite(sprites->GetFlagSprite(country));
     if (m_countryText) {
-        const std::string name = country.empty() ? "" : platform::Region().DisplayCountry(country, UIRank::GameLocale());
+        const std::string name =
+            country.empty() ? "" : platform::Region().DisplayCountry(country, UIRank::GameLocale());
         m_countryText->SetText(name);
         m_countryText->gameObject().SetActive(!name.empty());
     }
@@ -90,7 +96,8 @@ void UIPopup_Profile::OnEnter(const Parameters&) {
     float y = 0;
     for (ProfileInfoType type : m_profileInfoTypes) {
         std::string error;
-        engine::GameObject* row = engine::TemplateLibrary::Get().Instantiate(m_uiItemProfile, m_uiItemParent.Get(), &error);
+        engine::GameObject* row =
+            engine::TemplateLibrary::Get().Instantiate(m_uiItemProfile, m_uiItemParent.Get(), &error);
         auto* item = row ? row->GetComponent<UIPopupItem_ProfileInfo>() : nullptr;
         if (!item) {
             spdlog::error("UIPopup_Profile: the row template {} cannot be used: {}", m_uiItemProfile,

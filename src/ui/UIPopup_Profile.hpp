@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,7 @@ public:
 
 private:
     std::vector<engine::Ref<engine::GameObject>> m_rows;
+    std::optional<std::string> m_defaultName;  // the template's name, shown while the player has none
 };
 
 VDD_ENUM_NAMES(UIPopup_Profile::ProfileInfoType,

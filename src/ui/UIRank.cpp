@@ -114,8 +114,8 @@ void UIRank::Initialize() {
     auto makeRows = [&](int count, std::vector<engine::Ref<UIRank_Item>>& rows) {
         for (int i = 0; i < count && m_uiRankItemParent; ++i) {
             std::string error;
-            engine::GameObject* row =
-                engine::TemplateLibrary::Get().Instantiate(m_uiRankItemListTemplate, m_uiRankItemParent.Get(), &error);
+            engine::GameObject* row = engine::TemplateLibrary::Get().Instantiate(
+                m_uiRankItemListTemplate, m_uiRankItemParent.Get(), &error);
             UIRank_Item* item = row ? row->GetComponent<UIRank_Item>() : nullptr;
             if (!item) {
                 spdlog::error("UIRank: the row template {} cannot be used: {}", m_uiRankItemListTemplate,
@@ -129,6 +129,8 @@ void UIRank::Initialize() {
         }
     };
     makeRows(m_myRankCount, m_myRankItemList);
+    for (auto& row : m_myRankItemList)
+        if (row) row->SetMine(true);
     if (m_uiRankDivisionTop10Object) m_uiRankDivisionTop10Object->transform().SetAsLastSibling();
     makeRows(m_topRankCount, m_topRankItemList);
     m_currentTabType = TabType::None;
@@ -153,13 +155,14 @@ void UIRank::Initialize() {
         using S = UserScheduleManager::SchedulerType;
         if (m_dailySubscription) schedules->Deregist(S::DailyRankReset, m_dailySubscription);
         if (m_weeklySubscription) schedules->Deregist(S::WeeklyRankReset, m_weeklySubscription);
-        m_dailySubscription = schedules->Regist(S::DailyRankReset, UserScheduleManager::TimerText([self](const std::string& t) {
-                                                    if (self) self->SetDailyResetTime(t);
-                                                }));
-        m_weeklySubscription =
-            schedules->Regist(S::WeeklyRankReset, UserScheduleManager::TimerText([self](const std::string& t) {
-                                  if (self) self->SetWeeklyResetTime(t);
+        m_dailySubscription =
+            schedules->Regist(S::DailyRankReset, UserScheduleManager::TimerText([self](const std::string& t) {
+                                  if (self) self->SetDailyResetTime(t);
                               }));
+        m_weeklySubscription = schedules->Regist(S::WeeklyRankReset,
+                                                 UserScheduleManager::TimerText([self](const std::string& t) {
+                                                     if (self) self->SetWeeklyResetTime(t);
+                                                 }));
     }
     SetLoading(false);
     Show(m_failedObject, false);
@@ -183,7 +186,8 @@ void UIRank::OnEnter() {
     if (!m_waitRoutine.IsRunning()) SetLoading(false);
     auto* users = FindManager<UserDataManager>();
     const std::string code = users ? users->GetUserCountryCode().value_or("") : "";
-    const std::string name = code.empty() ? std::string{} : platform::Region().DisplayCountry(code, GameLocale());
+    const std::string name =
+        code.empty() ? std::string{} : platform::Region().DisplayCountry(code, GameLocale());
     if (!name.empty())
         for (auto& label : m_nationalTexts)
             if (label) label->SetText(name);
@@ -223,8 +227,8 @@ void UIRank::ShowTab(TabType tab) {
     m_currentTabType = tab;
     if (IsTotal(tab) && m_totalText)
         if (auto* localize = FindManager<LocalizeManager>())
-            m_totalText->SetText(
-                localize->GetLanguage(tab == TabType::Total_Score ? "UI_Rank_TotalScore" : "UI_Rank_Watermelon"));
+            m_totalText->SetText(localize->GetLanguage(tab == TabType::Total_Score ? "UI_Rank_TotalScore"
+                                                                                   : "UI_Rank_Watermelon"));
     Show(m_uiRankTabObject, !IsTotal(tab));
     Show(m_uiTotalTabObject, IsTotal(tab));
     Show(m_resetTimeObject, !IsTotal(tab));
@@ -268,14 +272,16 @@ void UIRank::Fetch(TabType tab) {
     engine::Ref<UIRank> self(this);
     board->RequestGetRankListTop(
         m_topRankCount, region, period,
-        [self, tab, period, region](RegionType, const std::string&, const std::optional<QuillonGetRankInfo>& top) {
+        [self, tab, period, region](RegionType, const std::string&,
+                                    const std::optional<QuillonGetRankInfo>& top) {
             if (!self) return;
             auto* again = FindManager<LeaderboardManager>();
             if (!again) return;
             const bool topFailed = !top.has_value();
             again->RequestGetMyRankList(
                 m_myRankCount, region, period,
-                [self, tab, topFailed](RegionType, const std::string&, const std::optional<QuillonGetRankInfo>& mine) {
+                [self, tab, topFailed](RegionType, const std::string&,
+                                       const std::optional<QuillonGetRankInfo>& mine) {
                     if (self) self->OnOwnListAnswered(tab, topFailed, mine);
                 });
         });
@@ -289,7 +295,8 @@ void UIRank::OnOwnListAnswered(TabType tab, bool topFailed, const std::optional<
         m_failedTabs.erase(tab);
         m_refreshTimeDictionary[tab] = Now();
     }
-    if (mine && !mine->userList.empty() && mine->userList.front().Rank > 0) StoreRank(tab, mine->userList.front().Rank);
+    if (mine && !mine->userList.empty() && mine->userList.front().Rank > 0)
+        StoreRank(tab, mine->userList.front().Rank);
     if (tab != m_currentTabType) return;  // a late answer for another tab leaves the shown one alone
     SetContent();
     m_waitRoutine.Stop();
@@ -399,7 +406,8 @@ void UIRank::SetScrollVIewSize() {
     m_scrollViewBotAnchor->GetWorldCorners(bottom);
     // The anchors' centres in the parent's space.
     const float topY = inverse->Apply({(top[0].x + top[2].x) / 2, (top[0].y + top[2].y) / 2}).y;
-    const float bottomY = inverse->Apply({(bottom[0].x + bottom[2].x) / 2, (bottom[0].y + bottom[2].y) / 2}).y;
+    const float bottomY =
+        inverse->Apply({(bottom[0].x + bottom[2].x) / 2, (bottom[0].y + bottom[2].y) / 2}).y;
     m_fittedTop = topY;
     m_fittedBottom = bottomY;
     const engine::Rect area = parent->rect();
@@ -423,12 +431,14 @@ void UIRank::LateUpdate() {
     m_scrollViewTopAnchor->GetWorldCorners(top);
     m_scrollViewBotAnchor->GetWorldCorners(bottom);
     const float topY = inverse->Apply({(top[0].x + top[2].x) / 2, (top[0].y + top[2].y) / 2}).y;
-    const float bottomY = inverse->Apply({(bottom[0].x + bottom[2].x) / 2, (bottom[0].y + bottom[2].y) / 2}).y;
+    const float bottomY =
+        inverse->Apply({(bottom[0].x + bottom[2].x) / 2, (bottom[0].y + bottom[2].y) / 2}).y;
     if (std::abs(topY - m_fittedTop) > 0.5f || std::abs(bottomY - m_fittedBottom) > 0.5f) SetScrollVIewSize();
 }
 
 void UIRank::LayoutList() {
-    engine::ui::RectTransform* content = m_uiRankItemParent ? RectOf(&m_uiRankItemParent->gameObject()) : nullptr;
+    engine::ui::RectTransform* content =
+        m_uiRankItemParent ? RectOf(&m_uiRankItemParent->gameObject()) : nullptr;
     if (!content) return;
     float y = 0;
     bool first = true;

@@ -32,4 +32,5 @@ static const bool kRegistered = engine::RegisterComponent<UIRank_Item>("UIRank_I
     t.Field("m_rankNoText", &UIRank_Item::m_rankNoText);
     t.Field("m_scoreText", &UIRank_Item::m_scoreText);
     t.Field("m_userNameText", &UIRank_Item::m_userNameText);
+    t.Field("m_mineObject", &UIRank_Item::m_mineObject);
 });

@@ -54,10 +54,17 @@ TEST(PlatformDesktopRegion, CountryNamesFollowTheLocaleAndOnlyRealCodesAnswer) {
         const char* name;
     };
     const Case cases[] = {
-        {"KR", "en", "South Korea"}, {"kr", "en_US", "South Korea"}, {"DE", "de", "Deutschland"},
-        {"JP", "ja", "日本"},         {"US", "ko", "미국"},               {"", "en", ""},
-        {"ETC", "en", ""},           {"All", "en", ""},                {"ZZ", "en", ""},
-        {"12", "en", ""},            {"K", "en", ""},
+        {"KR", "en", "South Korea"},
+        {"kr", "en_US", "South Korea"},
+        {"DE", "de", "Deutschland"},
+        {"JP", "ja", "日本"},
+        {"US", "ko", "미국"},
+        {"", "en", ""},
+        {"ETC", "en", ""},
+        {"All", "en", ""},
+        {"ZZ", "en", ""},
+        {"12", "en", ""},
+        {"K", "en", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(region->DisplayCountry(c.code, c.locale), c.name) << "'" << c.code << "' in " << c.locale;
