@@ -267,7 +267,12 @@ void UIRank::Fetch(TabType tab) {
     m_waitRoutine.Stop();
     m_waitRoutine = StartRoutine(LoadingTimeout());
     auto* board = FindManager<LeaderboardManager>();
-    if (!board) return;  // the timeout takes the indicator away
+    if (!board) {  // nobody to ask: say so at once
+        m_failedTabs.insert(tab);
+        SetContent();
+        m_waitRoutine.Stop();
+        return;
+    }
     const auto [period, region] = BoardOf(tab);
     engine::Ref<UIRank> self(this);
     board->RequestGetRankListTop(

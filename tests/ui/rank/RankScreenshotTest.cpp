@@ -44,8 +44,9 @@ struct RankScreens : RankFixture, ::testing::WithParamInterface<Size> {
     static void ExpectTextsFit(engine::GameObject& root, const std::string& where) {
         std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
             if (!o.activeSelf()) return;
-            if (auto* text = o.GetComponent<engine::ui::Text>(); text && !text->text().empty())
+            if (auto* text = o.GetComponent<engine::ui::Text>(); text && !text->text().empty()) {
                 EXPECT_TRUE(text->Layout().fits) << where << ": '" << text->text() << "' in " << o.name;
+            }
             for (int i = 0; i < o.transform().childCount(); ++i)
                 walk(o.transform().GetChild(i)->gameObject());
         };
