@@ -83,6 +83,9 @@ public:
         auto reply = ask.reply;  // the reply may ask again, growing `asks`
         if (reply) reply(ask.region, list ? "KR" : "", list);
     }
+    void Put(PeriodType period, RegionType region, bool top, const QuillonGetRankInfo& list) {
+        m_rankInfoDictionary[period][region][top] = list;
+    }
     // The oldest unanswered ask.
     size_t Next() const {
         for (size_t i = 0; i < asks.size(); ++i)

@@ -9,6 +9,7 @@
 #include "app/base/FindManager.hpp"
 #include "content/SpriteManager.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "player/PlayerLinks.hpp"
 
 namespace ranktest {
 namespace {
@@ -247,6 +248,23 @@ TEST_F(RankFixture, APlayerWithoutARankSeesThePlaceholderAndNoOwnRow) {
     for (auto& row : rank()->TopRows()) shown += row->gameObject().activeSelf() ? 1 : 0;
     EXPECT_EQ(shown, 4) << "as many top rows as entries";
     EXPECT_FALSE(rank()->IsFailedShown()) << "an empty board is not a failure";
+}
+
+TEST_F(RankFixture, TheRecordsLinkRedrawsThePageFromTheCache) {
+    ASSERT_NO_FATAL_FAILURE(StartWithBoard());
+    FocusRank();
+    board->AnswerFetch(Board(2), QuillonGetRankInfo{});
+    ASSERT_FALSE(rank()->MyRows()[0]->gameObject().activeSelf());
+    // The cache changed behind the page's back (a reset empties it, a rename renames rows): the
+    // records' link redraws the page from it.
+    board->Put(PeriodType::Monthly, RegionType::All, false, Board(1, 77));
+    CallLink(PlayerLinks::Get().RankSetContent);
+    EXPECT_TRUE(rank()->MyRows()[0]->gameObject().activeSelf());
+    EXPECT_EQ(rank()->MyRows()[0]->m_rankNoText->text(), "77");
+    board->ResetRankInfo(PeriodType::Monthly);
+    CallLink(PlayerLinks::Get().RankSetContent);
+    EXPECT_FALSE(rank()->TopRows()[0]->gameObject().activeSelf());
+    EXPECT_TRUE(Shown(rank()->m_uiRankDivisionBlankObject));
 }
 
 TEST_F(RankFixture, RowsWearTheBadgeOfTheirRankAndTheFlagOfTheirCountry) {
