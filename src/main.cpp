@@ -15,6 +15,7 @@
 #include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
 #include "dev/AutoPlay.hpp"
+#include "dev/DevView.hpp"
 #include "dev/Replay.hpp"
 #include "dev/Sandbox.hpp"
 #include "engine/Assets.hpp"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     bool autoplayItems = false;
     int autoplayGames = -1;
     uint32_t autoplaySeed = 1;
+    DevView::Options view;
     cli.add_flag("--headless", headless, "Run without a window (frames are stepped as fast as possible)");
     cli.add_flag("--sandbox", sandbox,
                  "Play the merge stage alone: click drops, Space 3D/2D, Left/Right tilt");
@@ -139,6 +141,10 @@ int main(int argc, char** argv) {
         "--trace-hash", traceHashPath,
         "Write the game state's hash after every frame of play to this file (to find where two runs "
         "part)");
+    cli.add_option("--page", view.page,
+                   "Open the lobby on this page: shop, skin, home or rank (for screenshots)");
+    cli.add_option("--popup", view.popup,
+                   "Open this popup once the lobby shows, e.g. UIPopup_Profile or UIPopup_EditName");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
     if (seed) autoplaySeed = *seed;
@@ -308,6 +314,7 @@ int main(int argc, char** argv) {
             GameManager::OnGameStart();
             if (seed || autoplay)
                 if (auto* gm = GameManager::Instance()) gm->SetGameSeeds(autoplaySeed);
+            DevView::Attach(runtime, view);
         }
 
         // Headless without a frame count: run through start-up, then a second of the lobby.

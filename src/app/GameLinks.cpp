@@ -24,6 +24,7 @@
 #include "ui/UILobbyPageController.hpp"
 #include "ui/UIPopupManager.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
+#include "ui/UIRank.hpp"
 
 namespace {
 
@@ -110,6 +111,9 @@ void InstallPlayerLinks() {
     player.ProfileTarget = []() -> std::optional<engine::Vector3> {
         auto* status = UIController_Status::Instance();
         return status ? status->ProfileTarget() : std::nullopt;
+    };
+    player.RankSetContent = [] {
+        if (auto* rank = UIRank::Instance()) rank->SetContent();
     };
     player.LobbySetUIColor = [] {
         if (auto* lobby = UILobbyPageController::Instance()) lobby->SetUIColor();

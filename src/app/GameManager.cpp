@@ -36,6 +36,7 @@
 #include "stage/StageController_Score.hpp"
 #include "ui/IUIRoot.hpp"
 #include "ui/UIPopupManager.hpp"
+#include "ui/UIRank.hpp"
 
 namespace {
 
@@ -441,7 +442,11 @@ int32_t GameManager::BeatPercentage(int32_t rank, int32_t totalUserCount) {
 }
 
 void GameManager::MarkRankTab(RankTabType tab) const {
-    if (ResetRankRefreshTime) ResetRankRefreshTime(tab);
+    if (ResetRankRefreshTime) {
+        ResetRankRefreshTime(tab);
+        return;
+    }
+    if (auto* rank = UIRank::Instance()) rank->ResetRankRefreshTime(tab);
 }
 
 void GameManager::GameEnd() {

@@ -64,7 +64,8 @@ public:
     // kMinBeatPercentage, for no rank (0) or when the total is unknown.
     static int32_t BeatPercentage(int32_t rank, int32_t totalUserCount);
 
-    // The ranking screens' "fetch this tab again", installed by them; called after a sent score.
+    // "Fetch this tab again" after a sent score: the Rank page's ResetRankRefreshTime unless a test
+    // put its own receiver here.
     std::function<void(RankTabType)> ResetRankRefreshTime;
 
     // Compares dotted versions field by field as numbers ("1.3.0" > "1.2.10"); none when either

@@ -32,20 +32,25 @@ public:
     bool GetKeyDown(KeyCode key) const { return m_keysDown[static_cast<int>(key)]; }
     // Last pointer position even when nothing is pressed (hover), in the same pixels.
     Vector2 pointerPosition() const { return m_pointer; }
+    // The mouse wheel's turn this frame, in notches: y > 0 away from the player (scroll up).
+    Vector2 scrollDelta() const { return m_scroll; }
 
     // Driver side.
     void BeginFrame() {
         m_touches.clear();
         for (auto& k : m_keysDown) k = false;
+        m_scroll = {0, 0};
     }
     void AddTouch(const Touch& t) { m_touches.push_back(t); }
     void SetKeyDown(KeyCode key) { m_keysDown[static_cast<int>(key)] = true; }
     void SetPointer(Vector2 p) { m_pointer = p; }
+    void AddScroll(Vector2 notches) { m_scroll = m_scroll + notches; }
 
 private:
     std::vector<Touch> m_touches;
     bool m_keysDown[static_cast<int>(KeyCode::Count)] = {};
     Vector2 m_pointer;
+    Vector2 m_scroll;
 };
 
 // The game's view in pixels (the 9:16 area inside the window, bars excluded).

@@ -1,5 +1,5 @@
-// Region data: how the player's locale writes things the screens show. Today that is the short date
-// form (the best-score list's dates).
+// Region data: how the player's locale writes things the screens show: the short date form (the
+// best-score list's dates) and the display names of countries (the rank page's national labels).
 //
 // Rules:
 // - A locale is a code of language and optional region, "en_US", "de", "ja_JP"; a hyphen works as
@@ -27,6 +27,10 @@ public:
     virtual ~IRegion() = default;
     // The locale's short date form of `date`, e.g. "3/5/24" in "en_US", "05.03.24" in "de_DE".
     virtual std::string ShortDate(std::chrono::year_month_day date, const std::string& locale) const = 0;
+    // The display name in `locale` of the region whose ISO 3166 code is `regionCode` (either case:
+    // "KR", "kr"), e.g. "South Korea" in "en", "대한민국" in "ko". "" for a code that names no region
+    // ("", "ETC", "All", "ZZ", "12").
+    virtual std::string DisplayCountry(const std::string& regionCode, const std::string& locale) const = 0;
 };
 
 std::unique_ptr<IRegion> MakeDesktopRegion();

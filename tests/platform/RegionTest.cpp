@@ -46,6 +46,30 @@ TEST(PlatformDesktopRegion, UnknownOrMalformedCodesAnswerInTheSystemLocale) {
     EXPECT_EQ(region->ShortDate(year{2019} / February / 30, "en_US"), "") << "no such day";
 }
 
+TEST(PlatformDesktopRegion, CountryNamesFollowTheLocaleAndOnlyRealCodesAnswer) {
+    auto region = MakeDesktopRegion();
+    struct Case {
+        const char* code;
+        const char* locale;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"KR", "en", "South Korea"},
+        {"kr", "en_US", "South Korea"},
+        {"DE", "de", "Deutschland"},
+        {"JP", "ja", "日本"},
+        {"US", "ko", "미국"},
+        {"", "en", ""},
+        {"ETC", "en", ""},
+        {"All", "en", ""},
+        {"ZZ", "en", ""},
+        {"12", "en", ""},
+        {"K", "en", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(region->DisplayCountry(c.code, c.locale), c.name) << "'" << c.code << "' in " << c.locale;
+}
+
 TEST(PlatformRegion, TheInstalledRegionAnswersAndTheDesktopsStandsInForNone) {
     // No region data installed: the desktop's answers.
     EXPECT_EQ(Region().ShortDate(kNewYear, "en_US"), "1/1/19");

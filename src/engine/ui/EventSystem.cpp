@@ -98,6 +98,21 @@ void EventSystem::Update() {
         if (!self || !isActiveAndEnabled()) return;
         ProcessTouch(t);
     }
+    if (!self || !isActiveAndEnabled()) return;
+    const InputState& input = Runtime::Current().input();
+    if (input.scrollDelta() != Vector2{0, 0}) ProcessScroll(input.pointerPosition(), input.scrollDelta());
+}
+
+void EventSystem::ProcessScroll(Vector2 position, Vector2 notches) {
+    const RaycastResult hit = Raycast(position);
+    if (!hit) return;
+    PointerEventData data;
+    data.pointerId = -1;
+    data.position = position;
+    data.scrollDelta = notches;
+    data.pointerCurrentRaycast = hit;
+    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit.gameObject.Get(),
+                                                    [&](IScrollHandler& h) { h.OnScroll(data); });
 }
 
 void EventSystem::ProcessTouch(const Touch& touch) {

@@ -47,6 +47,7 @@ public:
     Vector2 position;       // view pixels
     Vector2 delta;          // since the previous event of this pointer
     Vector2 pressPosition;  // where it went down
+    Vector2 scrollDelta;    // scroll events: the wheel's turn in notches, y > 0 upwards
     double clickTime = 0;   // unscaled time of the press
     bool dragging = false;
     bool eligibleForClick = false;
@@ -107,6 +108,11 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
 };
 class ISelectHandler {
 public:
@@ -186,6 +192,9 @@ public:
 
     // One touch, as Update feeds them (also usable to drive the interface directly).
     void ProcessTouch(const Touch& touch);
+    // A wheel turn over `position`: the first IScrollHandler from the element under it upwards gets
+    // it (Update feeds the mouse's; tests may call it).
+    void ProcessScroll(Vector2 position, Vector2 notches);
     // The pointer's state while it is down, or none.
     const PointerEventData* GetPointer(int pointerId) const;
 

@@ -121,9 +121,15 @@ void InputField::ProcessEvent(const TextInputEvent& e) {
         case Kind::End:
             m_caret = length;
             break;
-        case Kind::Submit:
+        case Kind::Submit: {
+            Ref<InputField> self(this);
             DeactivateInputField();
+            if (self) {
+                const std::string text = m_text;
+                onSubmit.Invoke(text);
+            }
             return;
+        }
     }
     m_blinkStart = Now();
     Refresh();

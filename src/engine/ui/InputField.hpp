@@ -7,7 +7,8 @@
 // - m_characterLimit (0: none) counts characters, not bytes; typing past it is dropped, and text set
 //   from code is cut to it. Line breaks and other control characters are never inserted.
 // - onValueChanged runs after every change of the text (typing, deleting, SetText); onEndEdit once
-//   when an edit ends, with the final text.
+//   when an edit ends, with the final text; onSubmit after onEndEdit when return ended it (a dialog's
+//   "confirm"; a listener may destroy the field).
 // - The placeholder graphic shows only while the text is empty.
 #pragma once
 
@@ -28,6 +29,7 @@ class InputField final : public Component,
 public:
     UIEvent<const std::string&> onValueChanged;
     UIEvent<const std::string&> onEndEdit;
+    UIEvent<const std::string&> onSubmit;
 
     const std::string& text() const { return m_text; }
     void SetText(const std::string& text);

@@ -151,6 +151,21 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
     m_dragging = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+    if (!isActiveAndEnabled() || !m_content || m_dragging) return;
+    Vector2 delta = e.scrollDelta;
+    // A list that scrolls one way takes either wheel axis.
+    if (m_vertical && !m_horizontal && std::abs(delta.x) > std::abs(delta.y)) delta = {0, delta.x};
+    if (m_horizontal && !m_vertical && std::abs(delta.y) > std::abs(delta.x)) delta = {delta.y, 0};
+    // Turning the wheel up shows what lies above: the content moves down (and right to left).
+    Vector2 position = m_content->anchoredPosition() + Vector2{-delta.x, -delta.y} * m_scrollSensitivity;
+    Bounds b;
+    if (ComputeBounds(b) && m_movementType != MovementType::Unrestricted)
+        position += CalculateOffset(b, position - m_content->anchoredPosition());
+    m_velocity = {0, 0};
+    SetContentPosition(position);
+}
+
 void ScrollRect::LateUpdate() {
     RectTransform* content = m_content.Get();
     if (!content) return;
@@ -233,7 +248,8 @@ bool ScrollRect::RegisterType() {
             .Field("m_movementType", &ScrollRect::m_movementType)
             .Field("m_elasticity", &ScrollRect::m_elasticity)
             .Field("m_inertia", &ScrollRect::m_inertia)
-            .Field("m_decelerationRate", &ScrollRect::m_decelerationRate);
+            .Field("m_decelerationRate", &ScrollRect::m_decelerationRate)
+            .Field("m_scrollSensitivity", &ScrollRect::m_scrollSensitivity);
     });
     return done;
 }

@@ -11,6 +11,8 @@
 // watches a list's gestures). A screen arbitrating between nested scroll rects may switch one off
 // (SetEnabled(false): it then ignores events, even those passed to it directly) and pass events on by
 // calling OnBeginDrag / OnDrag / OnEndDrag itself. Movement runs in LateUpdate on unscaled time.
+// The mouse wheel moves the content m_scrollSensitivity units a notch along the enabled axes (a
+// vertical-only list takes a sideways wheel too), never past its edges, unless it is being dragged.
 #pragma once
 
 #include "engine/Template.hpp"
@@ -26,7 +28,8 @@ class ScrollRect final : public Component,
                          public IInitializePotentialDragHandler,
                          public IBeginDragHandler,
                          public IDragHandler,
-                         public IEndDragHandler {
+                         public IEndDragHandler,
+                         public IScrollHandler {
 public:
     // Called with the normalized position whenever the content moves.
     UIEvent<Vector2> onValueChanged;
@@ -63,12 +66,15 @@ public:
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;
+    void OnScroll(PointerEventData& eventData) override;
+    float scrollSensitivity() const { return m_scrollSensitivity; }
+    void SetScrollSensitivity(float units) { m_scrollSensitivity = units; }
 
     void LateUpdate() override;
     void OnDisable() override;
 
     // Template fields: m_content, m_viewport, m_horizontal, m_vertical, m_movementType, m_elasticity,
-    // m_inertia, m_decelerationRate.
+    // m_inertia, m_decelerationRate, m_scrollSensitivity.
     static const bool registered;
     // Registers the type once (safe to call from any static initialiser).
     static bool RegisterType();
@@ -90,6 +96,7 @@ private:
     float m_elasticity = 0.1f;
     bool m_inertia = true;
     float m_decelerationRate = 0.135f;
+    float m_scrollSensitivity = 120;  // content units per wheel notch
 
     Vector2 m_velocity{};
     bool m_dragging = false;

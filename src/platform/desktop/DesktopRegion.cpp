@@ -3,6 +3,8 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 
 #include "platform/Region.hpp"
@@ -28,6 +30,26 @@ public:
         std::string out;
         text.toUTF8String(out);
         return out;
+    }
+
+    std::string DisplayCountry(const std::string& regionCode, const std::string& locale) const override {
+        if (regionCode.size() != 2) return {};
+        std::string code;
+        for (char c : regionCode) {
+            if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+            code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        // Only the codes ICU lists as countries: its display call would echo any other code back.
+        bool known = false;
+        for (const char* const* list = icu::Locale::getISOCountries(); *list && !known; ++list)
+            known = std::strcmp(*list, code.c_str()) == 0;
+        if (!known) return {};
+        const icu::Locale where = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
+        icu::UnicodeString name;
+        icu::Locale("", code.c_str()).getDisplayCountry(where, name);
+        std::string out;
+        name.toUTF8String(out);
+        return out == code ? std::string{} : out;
     }
 };
 

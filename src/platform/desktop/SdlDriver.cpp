@@ -321,6 +321,12 @@ void SdlDriver::HandleEvent(const SDL_Event& e, engine::Runtime& runtime) {
             else
                 m_touches.Up(0, m_pointer);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            runtime.input().AddScroll({flip * e.wheel.preciseX, flip * e.wheel.preciseY});
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

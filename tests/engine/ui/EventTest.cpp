@@ -251,6 +251,29 @@ TEST_F(UiScrollFixture, ASwitchedOffScrollRectIgnoresDragsButItsListenerStillHea
     EXPECT_EQ(listener->log.back(), "end");
 }
 
+TEST_F(UiScrollFixture, TheWheelOverAListMovesItANotchAtATimeAndNeverPastItsEnds) {
+    Build(false, true);
+    scroll->SetScrollSensitivity(100);
+    pointer = kCentre;
+    auto wheel = [&](float notches) {
+        pendingScroll = {0, notches};
+        Frame();
+    };
+    wheel(-1.5f);  // towards the player: what lies below comes up
+    EXPECT_NEAR(content->anchoredPosition().y, 150, 1e-3f);
+    wheel(3);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f) << "not past the top";
+    wheel(-100);
+    EXPECT_NEAR(content->anchoredPosition().y, 2400 - 800, 1e-2f) << "not past the bottom";
+    pendingScroll = {2, 0};  // a sideways wheel turns a vertical-only list too
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 2400 - 800 - 200, 1e-2f);
+
+    pointer = kCentre + Vector2{400, 0};  // beside the list: nothing moves
+    wheel(5);
+    EXPECT_NEAR(content->anchoredPosition().y, 2400 - 800 - 200, 1e-2f);
+}
+
 TEST_F(UiEventFixture, EnterAndExitFollowTheFinger) {
     struct Hover : Component, IPointerEnterHandler, IPointerExitHandler {
         std::vector<std::string>* log = nullptr;

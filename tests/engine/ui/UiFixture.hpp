@@ -25,6 +25,8 @@ using namespace engine::ui;
 struct UiFixture : ::testing::Test {
     Runtime rt;
     std::vector<Touch> pending;
+    Vector2 pendingScroll;  // the wheel's turn for the next frame, notches
+    Vector2 pointer;        // where the mouse hovers in the next frame
     EventSystem* events = nullptr;
 
     void SetUp() override {
@@ -32,6 +34,9 @@ struct UiFixture : ::testing::Test {
             rt.input().BeginFrame();
             for (auto& t : pending) rt.input().AddTouch(t);
             pending.clear();
+            rt.input().AddScroll(pendingScroll);
+            rt.input().SetPointer(pointer);
+            pendingScroll = {};
         });
         SetScreen(1080, 1920);
         events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();

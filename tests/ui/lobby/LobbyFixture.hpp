@@ -41,6 +41,7 @@ struct LobbyFixture : ::testing::Test {
     std::unique_ptr<engine::Runtime> runtime;
     std::vector<std::string> popups;
     std::vector<std::string> openedAddresses;
+    int screenWidth = 1080, screenHeight = 1920;  // set before StartToLobby to play on another window
 
     void SetUp() override {
         services.appInfo.reachability = platform::NetworkReachability::NotReachable;
@@ -59,6 +60,11 @@ struct LobbyFixture : ::testing::Test {
     // Starts the game and runs it to the lobby.
     void StartToLobby() {
         runtime = std::make_unique<engine::Runtime>();
+        auto& screen = runtime->screen();
+        screen.width = screenWidth;
+        screen.height = screenHeight;
+        screen.safeWidth = static_cast<float>(screenWidth);
+        screen.safeHeight = static_cast<float>(screenHeight);
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
         ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
