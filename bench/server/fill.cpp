@@ -14,6 +14,8 @@
 
 #include "RedisStore.hpp"
 #ifdef VX_FILL_SQLITE
+#include <sqlite3.h>
+
 #include "SqliteStore.hpp"
 #endif
 
@@ -107,14 +109,51 @@ int main(int argc, char** argv) {
     if (kind == "redis") return FillRedis(where, board, game, players);
 #ifdef VX_FILL_SQLITE
     if (kind == "sqlite") {
-        vexa::SqliteStore store(where);
         std::mt19937 random(7);
         std::uniform_int_distribution<int> score(0, 999999);
-        for (int i = 0; i < players; ++i) {
-            store.SubmitBest(board, Player(i), score(random), 1'700'000'000'000 + i);
-            store.PutProfile(game, Player(i), Profile(i));
+        {
+            // The store makes the schema and the board; the rest goes in as one transaction, since
+            // every SubmitBest also counts the player's rank, which costs O(rank) per call.
+            vexa::SqliteStore store(where);
+            store.SubmitBest(board, Player(0), score(random), 1'700'000'000'000);
+            store.PutProfile(game, Player(0), Profile(0));
         }
-        return 0;
+        sqlite3* db = nullptr;
+        if (sqlite3_open(where.c_str(), &db) != SQLITE_OK) return 1;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* entry = nullptr;
+        sqlite3_stmt* profile = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO entries(board, user, score, at) SELECT id, ?2, ?3, ?4 FROM boards "
+                           "WHERE key = ?1",
+                           -1, &entry, nullptr);
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO profiles(game, user, json) VALUES(?1, ?2, ?3)", -1,
+                           &profile, nullptr);
+        for (int i = 1; i < players; ++i) {
+            const std::string user = Player(i), json = Profile(i);
+            sqlite3_bind_text(entry, 1, board.key.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(entry, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(entry, 3, score(random));
+            sqlite3_bind_int64(entry, 4, 1'700'000'000'000 + i);
+            sqlite3_step(entry);
+            sqlite3_reset(entry);
+            sqlite3_bind_text(profile, 1, game.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(profile, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(profile, 3, json.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(profile);
+            sqlite3_reset(profile);
+        }
+        sqlite3_finalize(entry);
+        sqlite3_finalize(profile);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE boards SET players = ?2 WHERE key = ?1", -1, &count, nullptr);
+        sqlite3_bind_text(count, 1, board.key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(count, 2, players);
+        sqlite3_step(count);
+        sqlite3_finalize(count);
+        const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok ? 0 : 1;
     }
 #endif
     std::fprintf(stderr, "store \"%s\" is not built into this filler\n", kind.c_str());

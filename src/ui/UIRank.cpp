@@ -273,7 +273,10 @@ void UIRank::Fetch(TabType tab) {
         m_waitRoutine.Stop();
         return;
     }
-    const auto [period, region] = BoardOf(tab);
+    // Plain copies: lambdas may not capture structured bindings on every compiler we build with.
+    const auto asked = BoardOf(tab);
+    const PeriodType period = asked.first;
+    const RegionType region = asked.second;
     engine::Ref<UIRank> self(this);
     board->RequestGetRankListTop(
         m_topRankCount, region, period,
