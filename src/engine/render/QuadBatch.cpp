@@ -1,8 +1,24 @@
 #include "engine/render/QuadBatch.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::render {
+
+namespace {
+std::vector<RecordedQuad>* g_recorder = nullptr;
+}  // namespace
+
+void QuadBatch::SetRecorder(std::vector<RecordedQuad>* recorder) {
+    g_recorder = recorder;
+}
+
+void QuadBatch::Record(SDL_Texture* texture, const SDL_Vertex quad[4]) {
+    if (!g_recorder) return;
+    RecordedQuad& r = g_recorder->emplace_back();
+    r.texture = texture;
+    std::copy(quad, quad + 4, r.vertices);
+}
 
 void QuadBatch::Begin(SDL_Renderer* renderer) {
     m_renderer = renderer;
@@ -17,6 +33,7 @@ void QuadBatch::Add(SDL_Texture* texture, const SDL_Vertex quad[4]) {
         Flush();
         m_texture = texture;
     }
+    Record(texture, quad);
     m_vertices.insert(m_vertices.end(), quad, quad + 4);
     // SDL's software renderer draws an upright rectangle as a scaled copy, which cannot turn a
     // texture: a quad turned by 90 or 270 degrees (its u edge vertical) comes out mirrored. A

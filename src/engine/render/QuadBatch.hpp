@@ -16,6 +16,12 @@
 
 namespace engine::render {
 
+// One quad as it was handed to SDL, for tools that redraw a frame another way (benchmarks).
+struct RecordedQuad {
+    SDL_Texture* texture = nullptr;
+    SDL_Vertex vertices[4];
+};
+
 class QuadBatch {
 public:
     void Begin(SDL_Renderer* renderer);
@@ -24,6 +30,10 @@ public:
     void Flush();
     int drawCalls() const { return m_drawCalls; }
     int quads() const { return m_quads; }
+
+    // While set, every quad added to any batch or drawn past one (Record) is appended there too.
+    static void SetRecorder(std::vector<RecordedQuad>* recorder);
+    static void Record(SDL_Texture* texture, const SDL_Vertex quad[4]);
 
 private:
     SDL_Renderer* m_renderer = nullptr;

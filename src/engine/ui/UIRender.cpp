@@ -23,6 +23,19 @@ Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
 
+// A copy drawn past the batch, told to a recording tool as the quad it covers.
+void RecordRect(SDL_Texture* texture, const SDL_FRect& dst, SDL_Color c, const UIQuad& q) {
+    const float xs[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
+    const float ys[4] = {dst.y + dst.h, dst.y + dst.h, dst.y, dst.y};
+    SDL_Vertex v[4];
+    for (int k = 0; k < 4; ++k) {
+        v[k].position = {xs[k], ys[k]};
+        v[k].color = c;
+        v[k].tex_coord = {q.uv[k].x, q.uv[k].y};
+    }
+    render::QuadBatch::Record(texture, v);
+}
+
 }  // namespace
 
 UIRenderPass::~UIRenderPass() {
@@ -163,6 +176,7 @@ void UIRenderPass::Execute(SDL_Renderer* renderer, const DrawList& list, int vie
                 if (x1 <= x0 || y1 <= y0) continue;
                 batcher.Flush();
                 const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+                RecordRect(texture, dst, c, q);
                 if (!texture) {
                     // An opaque fill needs no blending, which software renderers pay dearly for.
                     SDL_SetRenderDrawBlendMode(renderer,
