@@ -1,11 +1,18 @@
-// Draws textured quads in as few SDL_RenderGeometry calls as the textures allow: quads in a row that
-// share a texture go out in one call.
+// Draws textured quads in as few SDL calls as the textures allow: quads in a row that share a texture
+// go out in one SDL_RenderGeometry call.
 //
 // Rules:
 // - Begin(renderer) starts a frame's batching on that renderer; Add queues one quad (4 SDL vertices
 //   in renderer pixels, in order around the quad, the first two along its u edge); a change of texture
 //   draws what was queued; Flush draws the rest and must run before the caller changes the
 //   renderer's state (clip rect, viewport) or ends the frame.
+// - Each quad is split along its 1-3 diagonal. SDL's software renderer turns a pair of triangles into
+//   a rectangle copy only when the second one holds the top left and bottom right corners, which for
+//   an upright quad in this order is that diagonal; split along the other, both triangles scan their
+//   whole bounding boxes (ten times the cost of the copy for a full-screen picture).
+// - Upright quads go out on whole pixels, as wide and high as their textures are rasterised
+//   (TextureCache.hpp), so the copy is never stretched. Turned quads stay two triangles: SDL's
+//   rotated copy turns the texture into a fresh bitmap on every call and costs as much here.
 // - The batch neither owns nor checks the textures: they must live until the Flush that draws them.
 // - Storage is kept between frames, so a steady frame allocates nothing. Main thread only.
 #pragma once

@@ -77,6 +77,7 @@ void RenderSystem::Render(const RenderContext& ctx) {
     m_stats = {};
     if (!ctx.renderer || ctx.content.width <= 0 || ctx.content.height <= 0) return;
     Impl& im = *m_impl;
+    AdvanceTextureFrame();
 
     im.sink.Clear();
     for (Renderer* r : Renderer::activeRenderers()) {
@@ -173,13 +174,23 @@ void RenderSystem::Impl::DrawCamera(Camera& camera, const RenderContext& ctx, Re
         return x.sequence < y.sequence;
     });
 
-    batch.Begin(r);
     const auto& verts = sink.vertices();
+    batch.Begin(r);
     for (uint32_t index : visible) {
         const GeometryItem& it = items[index];
         SDL_Texture* tex = nullptr;
         if (it.sprite) {
-            tex = SpriteTexture(*it.sprite, r, it.quadWorldSize.x * k, it.quadWorldSize.y * k);
+            // Upright sprites are copied as rectangles: their texture is made at exactly the size
+            // drawn. Turned ones are drawn as triangles, which sample their texture at its step.
+            auto screen = [&](uint32_t i) {
+                const Vector3 dd = verts[i].position - eye;
+                return Vector2{k * dot(row0, dd), -k * dot(row1, dd)};
+            };
+            const Vector2 p0 = screen(it.firstVertex), p1 = screen(it.firstVertex + 1),
+                          p3 = screen(it.firstVertex + 3);
+            const bool upright = std::fabs(p1.y - p0.y) < 1e-3f && std::fabs(p3.x - p0.x) < 1e-3f;
+            tex = SpriteTexture(*it.sprite, r, it.quadWorldSize.x * k, it.quadWorldSize.y * k,
+                                upright ? TextureFit::Exact : TextureFit::Stepped);
             if (!tex) continue;
         }
         ++stats.items;

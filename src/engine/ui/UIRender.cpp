@@ -176,25 +176,36 @@ void UIRenderPass::Execute(SDL_Renderer* renderer, const DrawList& list, int vie
                 if (x1 <= x0 || y1 <= y0) continue;
                 batcher.Flush();
                 const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-                RecordRect(texture, dst, c, q);
                 if (!texture) {
                     // An opaque fill needs no blending, which software renderers pay dearly for.
                     SDL_SetRenderDrawBlendMode(renderer,
                                                c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
                     SDL_RenderFillRectF(renderer, &dst);
+                    RecordRect(nullptr, dst, c, q);
                     ++m_stats.drawCalls;
                     continue;
                 }
-                const int u0 = static_cast<int>(std::lround(q.uv[0].x * float(texW)));
-                const int u1 = static_cast<int>(std::lround(q.uv[2].x * float(texW)));
-                const int v0 = static_cast<int>(std::lround(q.uv[2].y * float(texH)));
-                const int v1 = static_cast<int>(std::lround(q.uv[0].y * float(texH)));
+                // A whole sprite is copied from a texture made at exactly the size it covers, so the
+                // renderer does not stretch it every frame.
+                SDL_Texture* tex = texture;
+                int tw = texW, th = texH;
+                if (b.texture == BatchTexture::Sprite && q.uv[0].x == 0 && q.uv[0].y == 1 && q.uv[2].x == 1 &&
+                    q.uv[2].y == 0)
+                    if (SDL_Texture* exact = render::SpriteTexture(*b.sprite, renderer, dst.w, dst.h)) {
+                        tex = exact;
+                        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+                    }
+                const int u0 = static_cast<int>(std::lround(q.uv[0].x * float(tw)));
+                const int u1 = static_cast<int>(std::lround(q.uv[2].x * float(tw)));
+                const int v0 = static_cast<int>(std::lround(q.uv[2].y * float(th)));
+                const int v1 = static_cast<int>(std::lround(q.uv[0].y * float(th)));
                 if (u1 <= u0 || v1 <= v0) continue;
                 const SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
-                SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(texture, c.a);
-                SDL_RenderCopyF(renderer, texture, &src, &dst);
+                SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(tex, c.a);
+                SDL_RenderCopyF(renderer, tex, &src, &dst);
+                RecordRect(tex, dst, c, q);
                 ++m_stats.drawCalls;
                 continue;
             }
