@@ -68,6 +68,7 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
 // frame loop starts; std::terminate's message and core dump report it better than a catch here would.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     CLI::App cli{"Vexa Dorrin Dorrin: drop fruits, merge them, grow a watermelon."};
     bool headless = false;
     bool sandbox = false;
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--items", autoplayItems,
                  "The bot also uses the Rotate, Burst and Change items now and then");
     cli.add_option("--seed", autoplaySeed, "The bot's random seed (default 1)");
+    bool drawAlways = false;
+    cli.add_flag("--draw-every-frame", drawAlways,
+                 "A window draws every frame, even when nothing on it changed (for comparisons)");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
 
@@ -182,11 +186,18 @@ int main(int argc, char** argv) {
         });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
-        // A headless bot draws only the frames it saves.
+        // A headless bot draws only the frames it saves. A window shows a frame only when it would
+        // look different from the one on screen (the game itself runs every frame all the same).
         const bool drawEveryFrame = !(headless && autoplay);
+        const bool drawOnChange = !headless && !drawAlways;
         bool drawThisFrame = false;
         runtime.AddRenderHook([&] {
-            if (drawEveryFrame || drawThisFrame) driver.Present();
+            if (!drawEveryFrame && !drawThisFrame) return;
+            if (drawOnChange && !driver.NeedsRedraw()) {
+                const SDL_Rect c = driver.ContentRect();
+                if (!renderSystem.FrameChanged({driver.Renderer(), {c.x, c.y, c.w, c.h}})) return;
+            }
+            driver.Present();
         });
         std::optional<AutoPlay> bot;
         if (autoplay && !sandbox) {
@@ -219,6 +230,7 @@ int main(int argc, char** argv) {
         // Headless without a frame count: run through start-up, then a second of the lobby.
         const long headlessLimit = 60L * 60 * 10;
         long frame = 0, framesAfterStartup = -1;
+        bool lobbyReached = false;
         while (!runtime.QuitRequested()) {
             if (bot && bot->Finished() && headless) {
                 // The bot is done: show the game-end screen once it is up, save it and stop.
@@ -237,6 +249,16 @@ int main(int argc, char** argv) {
             }
             runtime.Tick(driver.NextFrameDelta());
             ++frame;
+            if (!lobbyReached && !sandbox) {
+                auto* gm = GameManager::Instance();
+                if (gm && gm->StartupFinished()) {
+                    lobbyReached = true;
+                    spdlog::info(
+                        "start-up finished {:.2f} s after launch",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart)
+                            .count());
+                }
+            }
             if (!bot && !screenshotPath.empty() && frame == screenshotFrame) {
                 if (renderSystem.SaveScreenshot(screenshotPath))
                     spdlog::info("screenshot saved to {}", screenshotPath);

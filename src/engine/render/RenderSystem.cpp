@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/render/Camera.hpp"
+#include "engine/render/FrameDigest.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -41,6 +42,8 @@ struct RenderSystem::Impl {
     std::vector<uint32_t> visible;
     QuadBatch batch;
 
+    void Build();
+    uint64_t Digest(const RenderContext& ctx);
     void DrawCamera(Camera& camera, const RenderContext& ctx, RenderStats& stats);
 };
 
@@ -72,31 +75,93 @@ void RenderSystem::ReleaseTextures() {
     render::ReleaseTextures();
 }
 
-void RenderSystem::Render(const RenderContext& ctx) {
-    m_last = ctx;
-    m_stats = {};
-    if (!ctx.renderer || ctx.content.width <= 0 || ctx.content.height <= 0) return;
-    Impl& im = *m_impl;
-    AdvanceTextureFrame();
-
-    im.sink.Clear();
+void RenderSystem::Impl::Build() {
+    sink.Clear();
     for (Renderer* r : Renderer::activeRenderers()) {
         try {
-            r->BuildGeometry(im.sink);
+            r->BuildGeometry(sink);
         } catch (const std::exception& e) {
             spdlog::error("render: '{}' failed to draw: {}", r->gameObject().name, e.what());
         }
     }
-
-    im.steps.clear();
+    steps.clear();
     uint32_t seq = 0;
-    for (Camera* c : Camera::allCameras()) im.steps.push_back({c->depth, 0, seq++, c, nullptr});
-    for (const auto& p : im.passes) im.steps.push_back({p.depth, 1, p.sequence, nullptr, p.pass});
-    std::sort(im.steps.begin(), im.steps.end(), [](const Impl::Step& a, const Impl::Step& b) {
+    for (Camera* c : Camera::allCameras()) steps.push_back({c->depth, 0, seq++, c, nullptr});
+    for (const auto& p : passes) steps.push_back({p.depth, 1, p.sequence, nullptr, p.pass});
+    std::sort(steps.begin(), steps.end(), [](const Impl::Step& a, const Impl::Step& b) {
         if (a.depth != b.depth) return a.depth < b.depth;
         if (a.kind != b.kind) return a.kind < b.kind;
         return a.sequence < b.sequence;
     });
+}
+
+uint64_t RenderSystem::Impl::Digest(const RenderContext& ctx) {
+    FrameDigest d;
+    d.Add(ctx.renderer);
+    d.Add(ctx.content);
+    const float W = static_cast<float>(ctx.content.width), H = static_cast<float>(ctx.content.height);
+    bool always = false;
+    for (const Step& step : steps) {
+        if (step.camera) {
+            const Camera& c = *step.camera;
+            d.Add(c.PixelRectFor(W, H));
+            d.Add(c.transform().position());
+            d.Add(c.transform().rotation());
+            d.Add(c.orthographicSize);
+            d.Add(c.backgroundColor);
+            d.Add(c.clearFlags);
+            d.Add(c.cullingMask);
+            d.Add(c.nearClipPlane);
+            d.Add(c.farClipPlane);
+        } else {
+            uint64_t pass = IRenderPass::kAlwaysChanges;
+            try {
+                pass = step.pass->Prepare(ctx);
+            } catch (const std::exception& e) {
+                spdlog::error("render: a pass threw while preparing: {}", e.what());
+            }
+            always = always || pass == IRenderPass::kAlwaysChanges;
+            d.Add(pass);
+        }
+    }
+    for (const GeometryItem& it : sink.items()) {
+        d.Add(it.sprite);
+        d.Add(it.layer);
+        d.Add(it.order);
+        d.Add(it.sequence);
+        d.Add(it.layerBit);
+    }
+    const auto& v = sink.vertices();
+    d.Bytes(v.data(), v.size() * sizeof(WorldVertex));
+    // Never equal to a frame drawn before: the frame is drawn.
+    return always ? IRenderPass::kAlwaysChanges : (d.value() == IRenderPass::kAlwaysChanges ? 1 : d.value());
+}
+
+bool RenderSystem::FrameChanged(const RenderContext& ctx) {
+    Impl& im = *m_impl;
+    im.Build();
+    m_preparedDigest = im.Digest(ctx);
+    m_prepared = true;
+    return !m_drawnValid || m_preparedDigest == IRenderPass::kAlwaysChanges ||
+           m_preparedDigest != m_drawnDigest;
+}
+
+void RenderSystem::Render(const RenderContext& ctx) {
+    m_last = ctx;
+    m_stats = {};
+    const bool prepared = m_prepared;
+    m_prepared = false;
+    if (!ctx.renderer || ctx.content.width <= 0 || ctx.content.height <= 0) return;
+    Impl& im = *m_impl;
+    AdvanceTextureFrame();
+    if (prepared) {
+        m_drawnDigest = m_preparedDigest;
+        m_drawnValid = m_preparedDigest != IRenderPass::kAlwaysChanges;
+    } else {
+        im.Build();
+        m_drawnValid = false;  // not known: the next FrameChanged draws
+    }
+    ++m_framesDrawn;
 
     const SDL_Rect content{ctx.content.x, ctx.content.y, ctx.content.width, ctx.content.height};
     for (const Impl::Step& step : im.steps) {

@@ -17,6 +17,9 @@
 //    creation order, in as few SDL_RenderGeometry calls as the textures allow.
 // 3. The renderer is left with the view (content rect) as its viewport, for the driver to present.
 // A frame that changes nothing allocates nothing. Only one RenderSystem exists at a time.
+//
+// A frame loop that draws only what changes asks FrameChanged first and calls Render (or presents,
+// which renders) only when it answers true.
 #pragma once
 
 #include <limits>
@@ -38,9 +41,14 @@ struct RenderContext {
 // Something drawn after (or between) the world cameras, e.g. screen-space interface.
 class IRenderPass {
 public:
+    static constexpr uint64_t kAlwaysChanges = 0;
+
     virtual ~IRenderPass() = default;
     // The renderer's viewport is the content rect on entry; restore it if changed.
     virtual void Render(const RenderContext& context) = 0;
+    // Builds what the next Render draws and answers its digest (FrameDigest.hpp): equal digests
+    // draw equal pixels. A pass that cannot tell answers kAlwaysChanges, and every frame is drawn.
+    virtual uint64_t Prepare(const RenderContext& /*context*/) { return kAlwaysChanges; }
 };
 
 struct RenderStats {
@@ -62,6 +70,15 @@ public:
 
     void Render(const RenderContext& context);
 
+    // Builds what the next Render draws (the world geometry and every pass's Prepare) and answers
+    // whether it would look different from the frame drawn last: a frame loop draws only then.
+    // Render right after it draws what was built here, without building it again.
+    bool FrameChanged(const RenderContext& context);
+    // The next FrameChanged answers true: the pixels shown are gone (a window exposed or resized).
+    void Invalidate() { m_drawnValid = false; }
+    // Frames Render has drawn.
+    uint64_t framesDrawn() const { return m_framesDrawn; }
+
     static constexpr float kAfterCameras = std::numeric_limits<float>::infinity();
     // The pass must outlive its registration. Passes of equal depth run in the order added.
     void AddPass(IRenderPass* pass, float depth = kAfterCameras);
@@ -82,6 +99,11 @@ private:
     std::unique_ptr<Impl> m_impl;
     RenderContext m_last;
     RenderStats m_stats;
+    bool m_prepared = false;  // FrameChanged built this frame's content; Render draws it
+    uint64_t m_preparedDigest = 0;
+    uint64_t m_drawnDigest = 0;  // of the frame drawn last
+    bool m_drawnValid = false;
+    uint64_t m_framesDrawn = 0;
 };
 
 // The current RenderSystem's screenshot (false when there is none).

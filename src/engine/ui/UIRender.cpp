@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/render/FrameDigest.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Font.hpp"
@@ -44,6 +45,7 @@ UIRenderPass::~UIRenderPass() {
 
 void UIRenderPass::ReleaseTextures() {
     m_list.Clear();  // it holds sprites, which must not outlive the renderer with textures
+    m_prepared = false;
     for (auto& [id, page] : m_pages)
         if (page.texture) SDL_DestroyTexture(page.texture);
     m_pages.clear();
@@ -230,8 +232,32 @@ void UIRenderPass::Execute(SDL_Renderer* renderer, const DrawList& list, int vie
     m_stats.drawCalls += batcher.drawCalls();
 }
 
-void UIRenderPass::Render(const render::RenderContext& context) {
+uint64_t UIRenderPass::Prepare(const render::RenderContext& context) {
     BuildDrawList(m_list);
+    m_prepared = true;
+    render::FrameDigest d;
+    d.Add(context.content);
+    d.Add(ScreenSize());
+    for (const DrawBatch& b : m_list.batches) {
+        d.Add(b.texture);
+        d.Add(b.sprite.get());
+        d.Add(b.rasterWidth);
+        d.Add(b.rasterHeight);
+        d.Add(b.page);
+        // A page that took new glyphs draws differently from the same quads.
+        if (b.page) d.Add(b.page->version());
+        d.Add(b.clipped);
+        if (b.clipped) d.Add(b.clip);
+        d.Add(b.first);
+        d.Add(b.count);
+    }
+    d.Bytes(m_list.quads.data(), m_list.quads.size() * sizeof(UIQuad));
+    return d.value() == kAlwaysChanges ? 1 : d.value();
+}
+
+void UIRenderPass::Render(const render::RenderContext& context) {
+    if (!m_prepared) BuildDrawList(m_list);
+    m_prepared = false;
     m_stats.canvases = static_cast<int>(Canvas::RootCanvases().size());
     Execute(context.renderer, m_list, context.content.width, context.content.height);
 }

@@ -39,6 +39,8 @@ public:
     UIRenderPass& operator=(const UIRenderPass&) = delete;
 
     void Render(const render::RenderContext& context) override;
+    // Builds the frame's draw list (Render then draws it) and answers its digest.
+    uint64_t Prepare(const render::RenderContext& context) override;
 
     // The frame's draw list (layout applied), without drawing.
     static void BuildDrawList(DrawList& out);
@@ -60,6 +62,7 @@ private:
     SDL_Texture* PageTextureFor(SDL_Renderer* renderer, const GlyphPage& page);
 
     DrawList m_list;
+    bool m_prepared = false;
     UIRenderStats m_stats;
     std::map<uint64_t, PageTexture> m_pages;
 };

@@ -12,7 +12,8 @@
 //   touch fingers 1, 2, ...; the events SDL synthesises from one for the other are dropped, so a
 //   finger never counts twice.
 // - The app is paused while its window is minimised or unfocused; pause and resume are sent on change
-//   only, and a pause cancels the touches in progress.
+//   only, and a pause cancels the touches in progress. Paused, the loop wakes ten times a second (or
+//   on an event) and a minimised or hidden window presents nothing.
 // - Headless (tests, tools): the dummy video driver unless SDL_VIDEODRIVER says otherwise, no window,
 //   a software renderer onto HeadlessSurface(), a fixed frame delta and no sleeping; window.json is
 //   neither read nor written.
@@ -69,8 +70,13 @@ public:
     void PumpEvents(engine::Runtime& runtime);
     // Render hook: bars black, the view in the clear colour, then whatever SetContentDraw draws, shown.
     void Present();
-    // Real seconds for the next Tick (headless: the fixed delta at once), pacing the loop.
+    // Real seconds for the next Tick (headless: the fixed delta at once), pacing the loop. A frame
+    // that presented nothing waits for the next frame's time in SDL_WaitEventTimeout, so input
+    // that arrives meanwhile is taken at once.
     double NextFrameDelta();
+    // The window's pixels are stale (opened, exposed, resized, shown again): the next frame must be
+    // presented even if nothing in the game changed. Present clears it.
+    bool NeedsRedraw() const { return m_needsRedraw; }
 
     void SetClearColor(engine::Color color) { m_clearColor = color; }
     // Called by Present after clearing, with the viewport set to the view; the render module's seam.
@@ -136,6 +142,9 @@ private:
     TouchFolder m_touches;
     FingerIds m_fingerIds;
     engine::Vector2 m_pointer;
+
+    bool m_needsRedraw = true;
+    bool m_presented = false;  // since the last NextFrameDelta
 
     int m_targetFrameRate = 60;
     uint64_t m_lastCounter = 0;
