@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
         engine::render::RenderSystem renderSystem;
         engine::ui::UIRenderPass uiPass;  // the interface, drawn after every camera
         renderSystem.AddPass(&uiPass);
+        renderSystem.SetRetained(!headless && driver.RetainsFrame());
         driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) {
             renderSystem.Render({r, {c.x, c.y, c.w, c.h}});
         });
@@ -196,6 +197,12 @@ int main(int argc, char** argv) {
             if (drawOnChange && !driver.NeedsRedraw()) {
                 const SDL_Rect c = driver.ContentRect();
                 if (!renderSystem.FrameChanged({driver.Renderer(), {c.x, c.y, c.w, c.h}})) return;
+                // Only the interface changed (a button breathing, a caret): only its part is drawn.
+                if (engine::RectInt part; renderSystem.PartialFrame(&part)) {
+                    const SDL_Rect r{part.x, part.y, part.width, part.height};
+                    driver.Present(&r);
+                    return;
+                }
             }
             driver.Present();
         });

@@ -19,6 +19,41 @@ RenderSystem* g_current = nullptr;
 SDL_Color ToSdl(Color32 c) {
     return {c.r, c.g, c.b, c.a};
 }
+
+RectInt Union(const RectInt& a, const RectInt& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t Area(const RectInt& r) {
+    return static_cast<int64_t>(r.width) * r.height;
+}
+
+// Rectangles whose union costs little more than the two become one; past a few, the rest are folded
+// together whatever it costs (each rectangle is one more pass over everything drawn).
+void MergeDamage(std::vector<RectInt>& rects) {
+    constexpr size_t kMaxParts = 6;
+    for (;;) {
+        // The pair whose union adds the least area.
+        size_t bi = 0, bj = 0;
+        int64_t best = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const int64_t added = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (best < 0 || added < best) {
+                    best = added;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        if (best < 0) return;
+        const bool cheap = best <= (Area(rects[bi]) + Area(rects[bj])) / 4;
+        if (!cheap && rects.size() <= kMaxParts) return;
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
 }  // namespace
 
 struct RenderSystem::Impl {
@@ -43,7 +78,7 @@ struct RenderSystem::Impl {
     QuadBatch batch;
 
     void Build();
-    uint64_t Digest(const RenderContext& ctx);
+    uint64_t Digest(const RenderContext& ctx, uint64_t& world);
     void DrawCamera(Camera& camera, const RenderContext& ctx, RenderStats& stats);
 };
 
@@ -95,8 +130,8 @@ void RenderSystem::Impl::Build() {
     });
 }
 
-uint64_t RenderSystem::Impl::Digest(const RenderContext& ctx) {
-    FrameDigest d;
+uint64_t RenderSystem::Impl::Digest(const RenderContext& ctx, uint64_t& world) {
+    FrameDigest d, w;
     d.Add(ctx.renderer);
     d.Add(ctx.content);
     const float W = static_cast<float>(ctx.content.width), H = static_cast<float>(ctx.content.height);
@@ -104,15 +139,15 @@ uint64_t RenderSystem::Impl::Digest(const RenderContext& ctx) {
     for (const Step& step : steps) {
         if (step.camera) {
             const Camera& c = *step.camera;
-            d.Add(c.PixelRectFor(W, H));
-            d.Add(c.transform().position());
-            d.Add(c.transform().rotation());
-            d.Add(c.orthographicSize);
-            d.Add(c.backgroundColor);
-            d.Add(c.clearFlags);
-            d.Add(c.cullingMask);
-            d.Add(c.nearClipPlane);
-            d.Add(c.farClipPlane);
+            w.Add(c.PixelRectFor(W, H));
+            w.Add(c.transform().position());
+            w.Add(c.transform().rotation());
+            w.Add(c.orthographicSize);
+            w.Add(c.backgroundColor);
+            w.Add(c.clearFlags);
+            w.Add(c.cullingMask);
+            w.Add(c.nearClipPlane);
+            w.Add(c.farClipPlane);
         } else {
             uint64_t pass = IRenderPass::kAlwaysChanges;
             try {
@@ -125,28 +160,66 @@ uint64_t RenderSystem::Impl::Digest(const RenderContext& ctx) {
         }
     }
     for (const GeometryItem& it : sink.items()) {
-        d.Add(it.sprite);
-        d.Add(it.layer);
-        d.Add(it.order);
-        d.Add(it.sequence);
-        d.Add(it.layerBit);
+        w.Add(it.sprite);
+        if (it.sprite) w.Add(it.sprite->image().version);
+        w.Add(it.layer);
+        w.Add(it.order);
+        w.Add(it.sequence);
+        w.Add(it.layerBit);
     }
     const auto& v = sink.vertices();
-    d.Bytes(v.data(), v.size() * sizeof(WorldVertex));
+    w.Bytes(v.data(), v.size() * sizeof(WorldVertex));
+    world = w.value();
+    d.Add(world);
     // Never equal to a frame drawn before: the frame is drawn.
     return always ? IRenderPass::kAlwaysChanges : (d.value() == IRenderPass::kAlwaysChanges ? 1 : d.value());
 }
 
-bool RenderSystem::FrameChanged(const RenderContext& ctx) {
+bool RenderSystem::FrameChanged(const RenderContext& context) {
+    RenderContext ctx = context;
+    ctx.frame = m_framesDrawn + 1;
     Impl& im = *m_impl;
     im.Build();
-    m_preparedDigest = im.Digest(ctx);
+    m_preparedDigest = im.Digest(ctx, m_preparedWorld);
     m_prepared = true;
-    return !m_drawnValid || m_preparedDigest == IRenderPass::kAlwaysChanges ||
-           m_preparedDigest != m_drawnDigest;
+    const bool changed =
+        !m_drawnValid || m_preparedDigest == IRenderPass::kAlwaysChanges || m_preparedDigest != m_drawnDigest;
+    // Only the passes changed: redraw the parts they say changed, if they can say.
+    m_damage.clear();
+    if (changed && m_retained && m_drawnValid && m_preparedDigest != IRenderPass::kAlwaysChanges &&
+        m_preparedWorld == m_drawnWorld && ctx.content == m_last.content && ctx.renderer == m_last.renderer) {
+        bool known = true;
+        for (const auto& p : im.passes) known = known && p.pass->Damage(m_damage);
+        if (!known) m_damage.clear();
+        // Clipped to the view, and merged into a few rectangles (each is a pass over everything).
+        for (RectInt& r : m_damage) {
+            const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+            const int x1 = std::min(r.x + r.width, ctx.content.width);
+            const int y1 = std::min(r.y + r.height, ctx.content.height);
+            r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        if (known) {
+            std::erase_if(m_damage, [](const RectInt& r) { return r.width <= 0 || r.height <= 0; });
+            MergeDamage(m_damage);
+            if (m_damage.empty()) m_damage.push_back({0, 0, 1, 1});  // changed where nothing shows
+        }
+    }
+    return changed;
 }
 
-void RenderSystem::Render(const RenderContext& ctx) {
+bool RenderSystem::PartialFrame(RectInt* bounds) const {
+    if (!m_prepared || m_damage.empty()) return false;
+    if (bounds) {
+        RectInt u = m_damage.front();
+        for (const RectInt& r : m_damage) u = Union(u, r);
+        *bounds = u;
+    }
+    return true;
+}
+
+void RenderSystem::Render(const RenderContext& context) {
+    RenderContext ctx = context;
+    ctx.frame = m_framesDrawn + 1;
     m_last = ctx;
     m_stats = {};
     const bool prepared = m_prepared;
@@ -154,26 +227,38 @@ void RenderSystem::Render(const RenderContext& ctx) {
     if (!ctx.renderer || ctx.content.width <= 0 || ctx.content.height <= 0) return;
     Impl& im = *m_impl;
     AdvanceTextureFrame();
+    std::vector<RectInt>& parts = m_parts;  // kept between frames: a steady frame allocates nothing
+    parts.clear();
     if (prepared) {
         m_drawnDigest = m_preparedDigest;
+        m_drawnWorld = m_preparedWorld;
         m_drawnValid = m_preparedDigest != IRenderPass::kAlwaysChanges;
+        parts.assign(m_damage.begin(), m_damage.end());
+        m_damage.clear();
     } else {
         im.Build();
         m_drawnValid = false;  // not known: the next FrameChanged draws
+        m_damage.clear();
     }
     ++m_framesDrawn;
+    if (parts.empty()) parts.push_back({});  // no damage: all of it
 
     const SDL_Rect content{ctx.content.x, ctx.content.y, ctx.content.width, ctx.content.height};
-    for (const Impl::Step& step : im.steps) {
-        SDL_RenderSetViewport(ctx.renderer, &content);
-        SDL_RenderSetClipRect(ctx.renderer, nullptr);
-        if (step.camera) {
-            im.DrawCamera(*step.camera, ctx, m_stats);
-        } else {
-            try {
-                step.pass->Render(ctx);
-            } catch (const std::exception& e) {
-                spdlog::error("render: a pass threw: {}", e.what());
+    for (const RectInt& part : parts) {
+        RenderContext c = ctx;
+        c.damage = part;
+        for (const Impl::Step& step : im.steps) {
+            SDL_RenderSetViewport(ctx.renderer, &content);
+            const SDL_Rect clip{part.x, part.y, part.width, part.height};
+            SDL_RenderSetClipRect(ctx.renderer, part.width > 0 ? &clip : nullptr);
+            if (step.camera) {
+                im.DrawCamera(*step.camera, c, m_stats);
+            } else {
+                try {
+                    step.pass->Render(c);
+                } catch (const std::exception& e) {
+                    spdlog::error("render: a pass threw: {}", e.what());
+                }
             }
         }
     }
@@ -193,7 +278,13 @@ void RenderSystem::Impl::DrawCamera(Camera& camera, const RenderContext& ctx, Re
     const SDL_Rect viewport{ctx.content.x + x0, ctx.content.y + (ctx.content.height - y1), x1 - x0, y1 - y0};
     SDL_Renderer* r = ctx.renderer;
     SDL_RenderSetViewport(r, &viewport);
-    const SDL_Rect clip{0, 0, viewport.w, viewport.h};
+    SDL_Rect clip{0, 0, viewport.w, viewport.h};
+    if (ctx.damage.width > 0) {
+        // The damage, from content pixels to this viewport's.
+        const SDL_Rect part{ctx.damage.x - (viewport.x - ctx.content.x),
+                            ctx.damage.y - (viewport.y - ctx.content.y), ctx.damage.width, ctx.damage.height};
+        if (!SDL_IntersectRect(&clip, &part, &clip)) return;
+    }
     SDL_RenderSetClipRect(r, &clip);
     ++stats.cameras;
 

@@ -34,8 +34,17 @@ struct SDL_Renderer;
 namespace engine::render {
 
 struct RenderContext {
+    RenderContext() = default;
+    RenderContext(SDL_Renderer* r, RectInt c) : renderer(r), content(c) {}
+
     SDL_Renderer* renderer = nullptr;
     RectInt content;  // the game's view inside the renderer's output, output pixels, top left origin
+    // Set (width > 0) while only this part of the content is drawn again, in content pixels: the
+    // rest still shows the last frame. Passes keep their drawing inside it (clip rects).
+    RectInt damage;
+    // Which frame this is (the render system counts them): a pass's Prepare for frame n is drawn by
+    // its Render for frame n only.
+    uint64_t frame = 0;
 };
 
 // Something drawn after (or between) the world cameras, e.g. screen-space interface.
@@ -49,6 +58,9 @@ public:
     // Builds what the next Render draws and answers its digest (FrameDigest.hpp): equal digests
     // draw equal pixels. A pass that cannot tell answers kAlwaysChanges, and every frame is drawn.
     virtual uint64_t Prepare(const RenderContext& /*context*/) { return kAlwaysChanges; }
+    // After Prepare: the parts of the content (content pixels) whose drawing differs from the frame
+    // this pass drew last, appended to `out`; false when it cannot tell (the whole pass changed).
+    virtual bool Damage(std::vector<RectInt>& /*out*/) const { return false; }
 };
 
 struct RenderStats {
@@ -76,6 +88,12 @@ public:
     bool FrameChanged(const RenderContext& context);
     // The next FrameChanged answers true: the pixels shown are gone (a window exposed or resized).
     void Invalidate() { m_drawnValid = false; }
+    // The renderer's output keeps its pixels from frame to frame (a software renderer's window or
+    // surface): a frame whose world is unchanged redraws only the parts its passes changed.
+    void SetRetained(bool retained) { m_retained = retained; }
+    // After FrameChanged: the part of the content the next Render redraws (content pixels), or
+    // false when it redraws all of it.
+    bool PartialFrame(RectInt* bounds) const;
     // Frames Render has drawn.
     uint64_t framesDrawn() const { return m_framesDrawn; }
 
@@ -100,6 +118,10 @@ private:
     RenderContext m_last;
     RenderStats m_stats;
     bool m_prepared = false;  // FrameChanged built this frame's content; Render draws it
+    bool m_retained = false;
+    std::vector<RectInt> m_damage;  // of the prepared frame; empty: all of it
+    std::vector<RectInt> m_parts;
+    uint64_t m_preparedWorld = 0, m_drawnWorld = 0;
     uint64_t m_preparedDigest = 0;
     uint64_t m_drawnDigest = 0;  // of the frame drawn last
     bool m_drawnValid = false;

@@ -59,6 +59,7 @@ void DropRaster(SpriteImage& image, size_t index) {
     if (r.texture) SDL_DestroyTexture(r.texture);
     g_bytes -= Bytes(r.width, r.height);
     image.rasters.erase(image.rasters.begin() + static_cast<std::ptrdiff_t>(index));
+    ++image.version;
     if (image.rasters.empty()) {
         image.owner = nullptr;
         UntrackImage(image);
@@ -107,6 +108,9 @@ SpriteImage::Raster* Upload(SpriteImage& image, SDL_Renderer* renderer, const ui
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     image.owner = renderer;
+    // A sprite's first texture is what the frame drawing it shows; a later one changes what the
+    // sprite's quads look like where they are not drawn again.
+    if (!image.rasters.empty()) ++image.version;
     image.rasters.push_back({w, h, fit, tex, g_frame});
     g_bytes += Bytes(w, h);
     TrackImage(image);
@@ -118,7 +122,7 @@ void Fail(SpriteImage& image, const std::string& why) {
     image.failed = true;
 }
 
-// Counts the frames a size without a texture was asked for; true once it has settled.
+// Counts the frames in a row a size without a texture was asked for; true once it has settled.
 bool Settled(SpriteImage& image, int w, int h, TextureFit fit) {
     auto it = std::find_if(image.wanted.begin(), image.wanted.end(), [&](const SpriteImage::Wanted& x) {
         return x.width == w && x.height == h && x.fit == fit;
@@ -133,9 +137,10 @@ bool Settled(SpriteImage& image, int w, int h, TextureFit fit) {
         image.wanted.push_back({w, h, fit, 0, 0});
         it = image.wanted.end() - 1;
     }
+    // Frames in a row: a size that an animation passes through now and then never settles.
     if (it->lastFrame != g_frame) {
+        it->frames = it->lastFrame + 1 == g_frame ? it->frames + 1 : 1;
         it->lastFrame = g_frame;
-        ++it->frames;
     }
     return it->frames >= kSettleFrames;
 }
@@ -237,18 +242,21 @@ SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float w
     for (auto& r : image.rasters)
         if (r.width == w && r.height == h && r.fit == fit) return Use(image, r);
 
-    // The texture to draw from until this size has one: the one drawn last while it is large
-    // enough, else the smallest that is not enlarged too much; none: rasterise now.
+    // The texture to draw from until this size has one: the largest that is not enlarged too much
+    // (chosen by the sizes alone, so a frame drawn again picks what the last one did); none:
+    // rasterise now.
     SpriteImage::Raster* nearest = nullptr;
     auto enlarges = [&](const SpriteImage::Raster& r) {
         return static_cast<float>(w) > static_cast<float>(r.width) * kGrowThreshold ||
                static_cast<float>(h) > static_cast<float>(r.height) * kGrowThreshold;
     };
     for (auto& r : image.rasters)
-        if (r.texture == image.texture && !enlarges(r)) nearest = &r;
+        if (!enlarges(r) && r.fit == fit &&
+            (!nearest || r.width * r.height > nearest->width * nearest->height))
+            nearest = &r;
     if (!nearest)
         for (auto& r : image.rasters)
-            if (!enlarges(r) && (!nearest || r.width * r.height < nearest->width * nearest->height))
+            if (!enlarges(r) && (!nearest || r.width * r.height > nearest->width * nearest->height))
                 nearest = &r;
     const bool settled = Settled(image, w, h, fit);
     if (nearest && !settled) return Use(image, *nearest);

@@ -11,7 +11,7 @@
 //   is drawn at its step and resampled once, as the renderer's stretched copy of the step used to
 //   show it every frame, so the picture stays as it was. A size is rasterised when the sprite has no texture
 //   yet, when the nearest one would be enlarged by over a quarter, or once the sprite has been drawn
-//   at that size in kSettleFrames frames; a sprite that is growing or shrinking in an animation
+//   at that size in kSettleFrames frames in a row; a sprite that is growing or shrinking in an animation
 //   meanwhile draws from the nearest texture it has (larger preferred).
 // - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes), and all
 //   SVG textures together at most kTextureBudgetBytes, past which the least recently drawn ones not
@@ -68,7 +68,8 @@ struct SpriteImage {
     int rasterWidth = 0, rasterHeight = 0;  // size of the texture drawn last
     SDL_Texture* texture = nullptr;         // the texture drawn last
     SDL_Renderer* owner = nullptr;
-    bool failed = false;  // the source cannot be drawn; logged once
+    uint32_t version = 0;  // counts textures made and freed: what it draws from may have changed
+    bool failed = false;   // the source cannot be drawn; logged once
     int32_t liveSlot = -1;
 
     ~SpriteImage();

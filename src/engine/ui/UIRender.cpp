@@ -141,19 +141,31 @@ void UIRenderPass::Execute(SDL_Renderer* renderer, const DrawList& list, int vie
             texture = PageTextureFor(renderer, *b.page);
             if (!texture) continue;
         }
+        // The batch's mask, within the part of the frame being drawn again.
+        bool clip = b.clipped || m_damage.width > 0;
+        SDL_Rect want{0, 0, 0, 0};
         if (b.clipped) {
             const int x0 = static_cast<int>(std::floor(b.clip.xMin() * sx));
             const int x1 = static_cast<int>(std::ceil(b.clip.xMax() * sx));
             const int y0 = static_cast<int>(std::floor(h - b.clip.yMax() * sy));
             const int y1 = static_cast<int>(std::ceil(h - b.clip.yMin() * sy));
             if (x1 <= x0 || y1 <= y0) continue;  // clipped away entirely
-            const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
-            if (!clipOn || clip.x != clipNow.x || clip.y != clipNow.y || clip.w != clipNow.w ||
-                clip.h != clipNow.h) {
+            want = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (m_damage.width > 0) {
+            const SDL_Rect part{m_damage.x, m_damage.y, m_damage.width, m_damage.height};
+            if (!b.clipped)
+                want = part;
+            else if (!SDL_IntersectRect(&want, &part, &want))
+                continue;
+        }
+        if (clip) {
+            if (!clipOn || want.x != clipNow.x || want.y != clipNow.y || want.w != clipNow.w ||
+                want.h != clipNow.h) {
                 batcher.Flush();
-                SDL_RenderSetClipRect(renderer, &clip);
+                SDL_RenderSetClipRect(renderer, &want);
                 clipOn = true;
-                clipNow = clip;
+                clipNow = want;
             }
         } else if (clipOn) {
             batcher.Flush();
@@ -235,31 +247,91 @@ void UIRenderPass::Execute(SDL_Renderer* renderer, const DrawList& list, int vie
 uint64_t UIRenderPass::Prepare(const render::RenderContext& context) {
     BuildDrawList(m_list);
     m_prepared = true;
+    m_preparedFrame = context.frame;
     render::FrameDigest d;
     d.Add(context.content);
-    d.Add(ScreenSize());
+    const Vector2 screen = ScreenSize();
+    d.Add(screen);
+    const float sx = screen.x > 0 ? static_cast<float>(context.content.width) / screen.x : 1.0f;
+    const float sy = screen.y > 0 ? static_cast<float>(context.content.height) / screen.y : 1.0f;
+    const float h = static_cast<float>(context.content.height);
+    m_marks.clear();
+    // Glyph pages that took glyphs or were made afresh: told apart as a whole.
+    render::FrameDigest pages;
+    for (const auto& page : FontLibrary::Get().pages()) {
+        pages.Add(page->id());
+        pages.Add(page->version());
+    }
+    m_pagesDigest = pages.value();
+    d.Add(m_pagesDigest);
     for (const DrawBatch& b : m_list.batches) {
-        d.Add(b.texture);
-        d.Add(b.sprite.get());
-        d.Add(b.rasterWidth);
-        d.Add(b.rasterHeight);
-        d.Add(b.page);
-        // A page that took new glyphs draws differently from the same quads.
-        if (b.page) d.Add(b.page->version());
-        d.Add(b.clipped);
-        if (b.clipped) d.Add(b.clip);
-        d.Add(b.first);
+        render::FrameDigest key;
+        key.Add(b.texture);
+        key.Add(b.sprite.get());
+        if (b.sprite) key.Add(b.sprite->image().version);
+        key.Add(b.rasterWidth);
+        key.Add(b.rasterHeight);
+        key.Add(b.page);
+        // A page that took new glyphs draws differently from the same quads; a page made afresh
+        // may sit where an old one was.
+        if (b.page) {
+            key.Add(b.page->id());
+            key.Add(b.page->version());
+        }
+        key.Add(b.clipped);
+        if (b.clipped) key.Add(b.clip);
+        d.Add(key.value());
         d.Add(b.count);
+        for (size_t i = b.first; i < b.first + b.count; ++i) {
+            const UIQuad& q = m_list.quads[i];
+            render::FrameDigest one = key;
+            one.Add(q);
+            float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+            for (const Vector2& c : q.corners) {
+                x0 = std::min(x0, c.x);
+                x1 = std::max(x1, c.x);
+                y0 = std::min(y0, c.y);
+                y1 = std::max(y1, c.y);
+            }
+            // A pixel of margin: copies land on rounded pixels and filtering reaches one further.
+            const int left = static_cast<int>(std::floor(x0 * sx)) - 1;
+            const int right = static_cast<int>(std::ceil(x1 * sx)) + 1;
+            const int top = static_cast<int>(std::floor(h - y1 * sy)) - 1;
+            const int bottom = static_cast<int>(std::ceil(h - y0 * sy)) + 1;
+            m_marks.push_back({{left, top, right - left, bottom - top}, one.value()});
+        }
     }
     d.Bytes(m_list.quads.data(), m_list.quads.size() * sizeof(UIQuad));
     return d.value() == kAlwaysChanges ? 1 : d.value();
 }
 
+bool UIRenderPass::Damage(std::vector<RectInt>& out) const {
+    if (!m_prepared || !m_drawnKnown || m_marks.size() != m_drawnMarks.size() ||
+        m_pagesDigest != m_drawnPages)
+        return false;
+    for (size_t i = 0; i < m_marks.size(); ++i)
+        if (m_marks[i].digest != m_drawnMarks[i].digest) {
+            out.push_back(m_drawnMarks[i].bounds);
+            out.push_back(m_marks[i].bounds);
+        }
+    return true;
+}
+
 void UIRenderPass::Render(const render::RenderContext& context) {
-    if (!m_prepared) BuildDrawList(m_list);
-    m_prepared = false;
+    if (!m_prepared || m_preparedFrame != context.frame) {
+        m_prepared = false;
+        BuildDrawList(m_list);
+        m_drawnKnown = false;
+    } else {
+        // Drawn where it changed (or everywhere): the screen shows what was prepared.
+        m_drawnMarks = m_marks;
+        m_drawnPages = m_pagesDigest;
+        m_drawnKnown = true;
+    }
+    m_damage = context.damage;
     m_stats.canvases = static_cast<int>(Canvas::RootCanvases().size());
     Execute(context.renderer, m_list, context.content.width, context.content.height);
+    m_damage = {};
 }
 
 }  // namespace engine::ui

@@ -197,6 +197,7 @@ bool SdlDriver::OpenWindow() {
     SDL_RendererInfo info{};
     const bool known = SDL_GetRendererInfo(m_renderer, &info) == 0;
     m_vsyncActive = m_options.vsync && known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    m_retains = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (known)
         spdlog::info("SDL driver: drawing with the {} renderer{}", info.name ? info.name : "unnamed",
                      m_vsyncActive ? ", vsync on" : "");
@@ -614,13 +615,18 @@ double SdlDriver::NextFrameDelta() {
     return delta;
 }
 
-void SdlDriver::Present() {
+void SdlDriver::Present(const SDL_Rect* part) {
     if (!m_renderer || m_minimized) return;  // a hidden window shows nothing, and vsync there may stall
     SDL_RenderSetViewport(m_renderer, nullptr);
-    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    if (part && m_retains) {
+        const SDL_Rect clip{m_content.x + part->x, m_content.y + part->y, part->w, part->h};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderClear(m_renderer);
+    }
     if (m_content.w > 0 && m_content.h > 0) {
         SDL_SetRenderDrawColor(m_renderer, ToByte(m_clearColor.r), ToByte(m_clearColor.g),
                                ToByte(m_clearColor.b), ToByte(m_clearColor.a));

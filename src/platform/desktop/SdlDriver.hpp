@@ -69,7 +69,12 @@ public:
     // Start of each frame: input, window changes, focus, pause and quit into `runtime`.
     void PumpEvents(engine::Runtime& runtime);
     // Render hook: bars black, the view in the clear colour, then whatever SetContentDraw draws, shown.
-    void Present();
+    // With `part` (view pixels, top left origin) only that part is cleared and drawn again: the rest
+    // keeps the last frame (see RetainsFrame).
+    void Present(const SDL_Rect* part = nullptr);
+    // The renderer's output keeps its pixels between presents (SDL's software renderer draws into
+    // the window's own bitmap), so a frame may draw only what changed.
+    bool RetainsFrame() const { return m_retains; }
     // Real seconds for the next Tick (headless: the fixed delta at once), pacing the loop. A frame
     // that presented nothing waits for the next frame's time in SDL_WaitEventTimeout, so input
     // that arrives meanwhile is taken at once.
@@ -124,6 +129,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;
     bool m_vsyncActive = false;
+    bool m_retains = false;
 
     int m_winW = 0, m_winH = 0, m_outW = 0, m_outH = 0;
     SDL_Rect m_content{0, 0, 0, 0};
