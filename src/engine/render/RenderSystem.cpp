@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/render/Camera.hpp"
 #include "engine/render/FrameDigest.hpp"
@@ -34,26 +35,26 @@ int64_t Area(const RectInt& r) {
 // together whatever it costs (each rectangle is one more pass over everything drawn).
 void MergeDamage(std::vector<RectInt>& rects) {
     constexpr size_t kMaxParts = 6;
-    for (;;) {
-        // The pair whose union adds the least area.
-        size_t bi = 0, bj = 0;
-        int64_t best = -1;
+    while (rects.size() > 1) {
+        // The pair whose union adds the least area (overlapping pairs add none or less).
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j) {
                 const int64_t added = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
-                if (best < 0 || added < best) {
+                if (added < best) {
                     best = added;
                     bi = i;
                     bj = j;
                 }
             }
-        if (best < 0) return;
         const bool cheap = best <= (Area(rects[bi]) + Area(rects[bj])) / 4;
         if (!cheap && rects.size() <= kMaxParts) return;
         rects[bi] = Union(rects[bi], rects[bj]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
     }
 }
+
 }  // namespace
 
 struct RenderSystem::Impl {

@@ -94,6 +94,8 @@ public:
     // After FrameChanged: the part of the content the next Render redraws (content pixels), or
     // false when it redraws all of it.
     bool PartialFrame(RectInt* bounds) const;
+    // The parts themselves (empty: all of it).
+    const std::vector<RectInt>& DamageParts() const { return m_damage; }
     // Frames Render has drawn.
     uint64_t framesDrawn() const { return m_framesDrawn; }
 

@@ -174,7 +174,16 @@ void UIRenderPass::Execute(SDL_Renderer* renderer, const DrawList& list, int vie
         }
         int texW = 0, texH = 0;
         if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        // Drawing a part again: quads wholly outside it are left alone (their bounds were taken
+        // when the list was prepared).
+        const bool cull = m_damage.width > 0 && &list == &m_list && m_marks.size() == list.quads.size();
         for (size_t i = b.first; i < b.first + b.count; ++i) {
+            if (cull) {
+                const RectInt& m = m_marks[i].bounds;
+                if (m.x >= m_damage.x + m_damage.width || m.x + m.width <= m_damage.x ||
+                    m.y >= m_damage.y + m_damage.height || m.y + m.height <= m_damage.y)
+                    continue;
+            }
             const UIQuad& q = list.quads[i];
             const SDL_Color c{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
             if (c.a == 0) continue;

@@ -60,6 +60,15 @@ engine::Vector2 WindowToView(float x, float y, int winW, int winH, int outW, int
 
 namespace {
 
+// A GPU the X server's clients can drive: a render node (Mesa's drivers) or NVIDIA's device. A
+// display without either (Xvfb, a remote session) offers only a GL that draws on the processor.
+bool GraphicsDeviceVisible() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 // Mesa's processor rasterisers name themselves in GL_RENDERER.
 bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -165,7 +174,15 @@ bool SdlDriver::OpenWindow() {
     SDL_SetWindowMinimumSize(m_window, kMinWindowW, kMinWindowH);
 
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (m_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    m_renderer = SDL_CreateRenderer(m_window, -1, accelerated);
+    if (!GraphicsDeviceVisible()) {
+        // No graphics device: any GL would rasterise on the processor, and loading it alone costs
+        // some 50 MB (Mesa's LLVM). SDL's software renderer draws these frames for less.
+        spdlog::info("SDL driver: no graphics device; drawing in software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        m_renderer = SDL_CreateRenderer(m_window, -1, accelerated);
+    }
     if (m_renderer && RasterisesOnTheCpu(m_renderer)) {
         // A GL that rasterises on the processor (a machine without a graphics driver, a virtual
         // display) costs several times what SDL's own software renderer needs for these frames. The
