@@ -177,11 +177,13 @@ int main(int argc, char** argv) {
             spdlog::critical("the window could not be opened");
             return 1;
         }
-        driver.SetClearColor(engine::Color::FromHex("#fff4d6"));
+        const engine::Color viewColour = engine::Color::FromHex("#fff4d6");
+        driver.SetClearColor(viewColour);
         engine::render::RenderSystem renderSystem;
         engine::ui::UIRenderPass uiPass;  // the interface, drawn after every camera
         renderSystem.AddPass(&uiPass);
         renderSystem.SetRetained(!headless && driver.RetainsFrame());
+        renderSystem.SetBackground(viewColour);
         driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) {
             renderSystem.Render({r, {c.x, c.y, c.w, c.h}});
         });

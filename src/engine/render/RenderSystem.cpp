@@ -252,6 +252,12 @@ void RenderSystem::Render(const RenderContext& context) {
             SDL_RenderSetViewport(ctx.renderer, &content);
             const SDL_Rect clip{part.x, part.y, part.width, part.height};
             SDL_RenderSetClipRect(ctx.renderer, part.width > 0 ? &clip : nullptr);
+            if (part.width > 0 && &step == &im.steps.front()) {
+                const Color32 bg = ToColor32(m_background);
+                SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(ctx.renderer, bg.r, bg.g, bg.b, bg.a);
+                SDL_RenderFillRect(ctx.renderer, nullptr);
+            }
             if (step.camera) {
                 im.DrawCamera(*step.camera, c, m_stats);
             } else {

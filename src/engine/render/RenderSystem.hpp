@@ -91,6 +91,9 @@ public:
     // The renderer's output keeps its pixels from frame to frame (a software renderer's window or
     // surface): a frame whose world is unchanged redraws only the parts its passes changed.
     void SetRetained(bool retained) { m_retained = retained; }
+    // The view's colour under every camera, which a partial frame paints its parts with first (a
+    // whole frame leaves the clearing to whoever presents it).
+    void SetBackground(Color color) { m_background = color; }
     // After FrameChanged: the part of the content the next Render redraws (content pixels), or
     // false when it redraws all of it.
     bool PartialFrame(RectInt* bounds) const;
@@ -121,6 +124,7 @@ private:
     RenderStats m_stats;
     bool m_prepared = false;  // FrameChanged built this frame's content; Render draws it
     bool m_retained = false;
+    Color m_background = Color::black();
     std::vector<RectInt> m_damage;  // of the prepared frame; empty: all of it
     std::vector<RectInt> m_parts;
     uint64_t m_preparedWorld = 0, m_drawnWorld = 0;

@@ -2,6 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -73,6 +77,7 @@ void DropAll(SpriteImage& image) {
 
 // Over the budget: the least recently drawn textures go, never one drawn in this frame.
 void KeepWithinBudget() {
+    bool dropped = false;
     while (g_bytes > kTextureBudgetBytes) {
         SpriteImage* oldest = nullptr;
         size_t index = 0;
@@ -84,9 +89,15 @@ void KeepWithinBudget() {
                     oldest = image;
                     index = i;
                 }
-        if (!oldest) return;
+        if (!oldest) break;
         DropRaster(*oldest, index);
+        dropped = true;
     }
+#ifdef __GLIBC__
+    // Bitmaps are large blocks in the middle of the heap: hand the freed pages back, so a session
+    // that passed through a screen of big art does not keep its size.
+    if (dropped) malloc_trim(0);
+#endif
 }
 
 SDL_Texture* Use(SpriteImage& image, SpriteImage::Raster& r) {

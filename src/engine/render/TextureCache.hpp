@@ -40,7 +40,8 @@ enum class TextureFit : uint8_t { Stepped, Exact };
 
 constexpr int kSizesPerSprite = 3;
 constexpr int kSettleFrames = 3;
-constexpr size_t kTextureBudgetBytes = size_t{64} << 20;
+// About twice what the busiest screen holds at 1080 x 1920 (the lobby: some 17 MiB).
+constexpr size_t kTextureBudgetBytes = size_t{32} << 20;
 
 struct SpriteImage {
     struct Raster {

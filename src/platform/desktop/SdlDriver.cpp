@@ -637,17 +637,14 @@ void SdlDriver::Present(const SDL_Rect* part) {
     SDL_RenderSetViewport(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    if (part && m_retains) {
-        const SDL_Rect clip{m_content.x + part->x, m_content.y + part->y, part->w, part->h};
-        SDL_RenderSetClipRect(m_renderer, &clip);
-    } else {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_RenderClear(m_renderer);
-    }
+    const bool partial = part && m_retains;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (!partial) SDL_RenderClear(m_renderer);
     if (m_content.w > 0 && m_content.h > 0) {
+        // A partial frame's drawing clears its own parts (RenderSystem::SetBackground).
         SDL_SetRenderDrawColor(m_renderer, ToByte(m_clearColor.r), ToByte(m_clearColor.g),
                                ToByte(m_clearColor.b), ToByte(m_clearColor.a));
-        SDL_RenderFillRect(m_renderer, &m_content);
+        if (!partial) SDL_RenderFillRect(m_renderer, &m_content);
         if (m_contentDraw) {
             SDL_RenderSetViewport(m_renderer, &m_content);
             try {
@@ -660,7 +657,15 @@ void SdlDriver::Present(const SDL_Rect* part) {
             SDL_RenderSetViewport(m_renderer, nullptr);
         }
     }
-    SDL_RenderPresent(m_renderer);
+    if (part && m_retains && m_window) {
+        // The software renderer draws into the window's own bitmap: only the part drawn again goes
+        // to the display.
+        SDL_RenderFlush(m_renderer);
+        const SDL_Rect shown{m_content.x + part->x, m_content.y + part->y, part->w, part->h};
+        SDL_UpdateWindowSurfaceRects(m_window, &shown, 1);
+    } else {
+        SDL_RenderPresent(m_renderer);
+    }
     m_presented = true;
     m_needsRedraw = false;
 }

@@ -69,8 +69,9 @@ public:
     // Start of each frame: input, window changes, focus, pause and quit into `runtime`.
     void PumpEvents(engine::Runtime& runtime);
     // Render hook: bars black, the view in the clear colour, then whatever SetContentDraw draws, shown.
-    // With `part` (view pixels, top left origin) only that part is cleared and drawn again: the rest
-    // keeps the last frame (see RetainsFrame).
+    // With `part` (view pixels, top left origin, bounding what is drawn again) nothing is cleared
+    // first and only that part is shown anew: the rest keeps the last frame (see RetainsFrame); the
+    // content draw clears what it draws again.
     void Present(const SDL_Rect* part = nullptr);
     // The renderer's output keeps its pixels between presents (SDL's software renderer draws into
     // the window's own bitmap), so a frame may draw only what changed.
