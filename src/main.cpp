@@ -88,6 +88,7 @@ void PrintResult(const char* what, const replay::Result& r) {
 // frame loop starts; std::terminate's message and core dump report it better than a catch here would.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     CLI::App cli{"Vexa Dorrin Dorrin: drop fruits, merge them, grow a watermelon."};
     bool headless = false;
     bool sandbox = false;
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
                    "Open the lobby on this page: shop, skin, home or rank (for screenshots)");
     cli.add_option("--popup", view.popup,
                    "Open this popup once the lobby shows, e.g. UIPopup_Profile or UIPopup_EditName");
+    bool drawAlways = false;
+    cli.add_flag("--draw-every-frame", drawAlways,
+                 "A window draws every frame, even when nothing on it changed (for comparisons)");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
     if (seed) autoplaySeed = *seed;
@@ -231,20 +235,36 @@ int main(int argc, char** argv) {
             spdlog::critical("the window could not be opened");
             return 1;
         }
-        driver.SetClearColor(engine::Color::FromHex("#fff4d6"));
+        const engine::Color viewColour = engine::Color::FromHex("#fff4d6");
+        driver.SetClearColor(viewColour);
         engine::render::RenderSystem renderSystem;
         engine::ui::UIRenderPass uiPass;  // the interface, drawn after every camera
         renderSystem.AddPass(&uiPass);
+        renderSystem.SetRetained(!headless && driver.RetainsFrame());
+        renderSystem.SetBackground(viewColour);
         driver.SetContentDraw([&](SDL_Renderer* r, const SDL_Rect& c) {
             renderSystem.Render({r, {c.x, c.y, c.w, c.h}});
         });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
-        // A headless bot or replay draws only the frames it saves.
+        // A headless bot or replay draws only the frames it saves. A window shows a frame only when it
+        // would look different from the one on screen (the game itself runs every frame all the same).
         const bool drawEveryFrame = !(headless && (autoplay || recorded));
+        const bool drawOnChange = !headless && !drawAlways;
         bool drawThisFrame = false;
         runtime.AddRenderHook([&] {
-            if (drawEveryFrame || drawThisFrame) driver.Present();
+            if (!drawEveryFrame && !drawThisFrame) return;
+            if (drawOnChange && !driver.NeedsRedraw()) {
+                const SDL_Rect c = driver.ContentRect();
+                if (!renderSystem.FrameChanged({driver.Renderer(), {c.x, c.y, c.w, c.h}})) return;
+                // Only the interface changed (a button breathing, a caret): only its part is drawn.
+                if (engine::RectInt part; renderSystem.PartialFrame(&part)) {
+                    const SDL_Rect r{part.x, part.y, part.width, part.height};
+                    driver.Present(&r);
+                    return;
+                }
+            }
+            driver.Present();
         });
         std::optional<AutoPlay> bot;
         if (autoplay && !sandbox) {
@@ -320,6 +340,7 @@ int main(int argc, char** argv) {
         // Headless without a frame count: run through start-up, then a second of the lobby.
         const long headlessLimit = 60L * 60 * 10;
         long frame = 0, framesAfterStartup = -1;
+        bool lobbyReached = false;
         while (!runtime.QuitRequested()) {
             if (bot && bot->Finished() && headless) {
                 // The bot is done: show the game-end screen once it is up, save it and stop.
@@ -339,6 +360,16 @@ int main(int argc, char** argv) {
             runtime.Tick(nextFrame());
             ++frame;
             if (player && player->Finished()) break;
+            if (!lobbyReached && !sandbox) {
+                auto* gm = GameManager::Instance();
+                if (gm && gm->StartupFinished()) {
+                    lobbyReached = true;
+                    spdlog::info(
+                        "start-up finished {:.2f} s after launch",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart)
+                            .count());
+                }
+            }
             if (!bot && !screenshotPath.empty() && frame == screenshotFrame) {
                 if (renderSystem.SaveScreenshot(screenshotPath))
                     spdlog::info("screenshot saved to {}", screenshotPath);

@@ -61,6 +61,7 @@ public:
         return reinterpret_cast<const uint32_t*>(row)[x];
     }
     int width() const { return m_width; }
+    SDL_Renderer* Renderer() const { return m_renderer; }
     int height() const { return m_height; }
 
     engine::render::RenderSystem system;

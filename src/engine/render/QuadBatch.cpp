@@ -1,8 +1,26 @@
 #include "engine/render/QuadBatch.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::render {
+
+namespace {
+
+std::vector<RecordedQuad>* g_recorder = nullptr;
+
+}  // namespace
+
+void QuadBatch::SetRecorder(std::vector<RecordedQuad>* recorder) {
+    g_recorder = recorder;
+}
+
+void QuadBatch::Record(SDL_Texture* texture, const SDL_Vertex quad[4]) {
+    if (!g_recorder) return;
+    RecordedQuad& r = g_recorder->emplace_back();
+    r.texture = texture;
+    std::copy(quad, quad + 4, r.vertices);
+}
 
 void QuadBatch::Begin(SDL_Renderer* renderer) {
     m_renderer = renderer;
@@ -13,20 +31,56 @@ void QuadBatch::Begin(SDL_Renderer* renderer) {
 }
 
 void QuadBatch::Add(SDL_Texture* texture, const SDL_Vertex quad[4]) {
+    Record(texture, quad);
+    ++m_quads;
     if (texture != m_texture) {
         Flush();
         m_texture = texture;
     }
     m_vertices.insert(m_vertices.end(), quad, quad + 4);
+    SDL_Vertex* q = &m_vertices[m_vertices.size() - 4];
+    // A quad within a thousandth of a pixel of upright is made exactly upright, so the software
+    // renderer recognises it as a rectangle.
+    auto snap = [](float& a, float b) {
+        if (std::fabs(a - b) < 1e-3f) a = b;
+    };
+    snap(q[1].position.y, q[0].position.y);
+    snap(q[2].position.y, q[3].position.y);
+    snap(q[3].position.x, q[0].position.x);
+    snap(q[2].position.x, q[1].position.x);
+    snap(q[1].position.x, q[0].position.x);
+    snap(q[3].position.y, q[0].position.y);
+    snap(q[2].position.x, q[3].position.x);
+    snap(q[2].position.y, q[1].position.y);
+    // An upright quad goes out on whole pixels, at the pixel its triangles would have started on and
+    // as wide as its texture is rasterised (the software renderer truncates a rectangle's corner and
+    // size, which would shift it by up to a pixel and stretch it by one).
+    const bool upright = q[1].position.y == q[0].position.y && q[2].position.y == q[3].position.y &&
+                         q[3].position.x == q[0].position.x && q[2].position.x == q[1].position.x;
+    if (upright) {
+        auto place = [](float& a, float& b) {
+            const float lo = std::min(a, b), size = std::fabs(b - a);
+            const float start = std::round(lo), end = start + std::floor(size + 0.02f);
+            if (a <= b) {
+                a = start;
+                b = end;
+            } else {
+                b = start;
+                a = end;
+            }
+        };
+        place(q[0].position.x, q[1].position.x);
+        place(q[0].position.y, q[3].position.y);
+        q[3].position.x = q[0].position.x;
+        q[2].position.x = q[1].position.x;
+        q[1].position.y = q[0].position.y;
+        q[2].position.y = q[3].position.y;
+    }
     // SDL's software renderer draws an upright rectangle as a scaled copy, which cannot turn a
     // texture: a quad turned by 90 or 270 degrees (its u edge vertical) comes out mirrored. A
     // hundredth of a pixel off upright sends it down the triangle path, which maps it right.
-    if (texture) {
-        SDL_Vertex* q = &m_vertices[m_vertices.size() - 4];
-        if (std::fabs(q[1].position.x - q[0].position.x) < 1e-3f && q[1].tex_coord.x != q[0].tex_coord.x)
-            q[1].position.x += 0.01f;
-    }
-    ++m_quads;
+    if (texture && q[1].position.x == q[0].position.x && q[1].tex_coord.x != q[0].tex_coord.x)
+        q[1].position.x += 0.01f;
 }
 
 void QuadBatch::Flush() {
@@ -35,7 +89,7 @@ void QuadBatch::Flush() {
     // The index pattern is the same for every batch: grow it once, reuse it after.
     while (m_indices.size() < quads * 6) {
         const int b = static_cast<int>(m_indices.size() / 6) * 4;
-        for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(b + i);
+        for (int i : {0, 1, 3, 1, 2, 3}) m_indices.push_back(b + i);
     }
     SDL_RenderGeometry(m_renderer, m_texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
                        m_indices.data(), static_cast<int>(quads * 6));

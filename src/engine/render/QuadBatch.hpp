@@ -1,11 +1,18 @@
-// Draws textured quads in as few SDL_RenderGeometry calls as the textures allow: quads in a row that
-// share a texture go out in one call.
+// Draws textured quads in as few SDL calls as the textures allow: quads in a row that share a texture
+// go out in one SDL_RenderGeometry call.
 //
 // Rules:
 // - Begin(renderer) starts a frame's batching on that renderer; Add queues one quad (4 SDL vertices
 //   in renderer pixels, in order around the quad, the first two along its u edge); a change of texture
 //   draws what was queued; Flush draws the rest and must run before the caller changes the
 //   renderer's state (clip rect, viewport) or ends the frame.
+// - Each quad is split along its 1-3 diagonal. SDL's software renderer turns a pair of triangles into
+//   a rectangle copy only when the second one holds the top left and bottom right corners, which for
+//   an upright quad in this order is that diagonal; split along the other, both triangles scan their
+//   whole bounding boxes (ten times the cost of the copy for a full-screen picture).
+// - Upright quads go out on whole pixels, as wide and high as their textures are rasterised
+//   (TextureCache.hpp), so the copy is never stretched. Turned quads stay two triangles: SDL's
+//   rotated copy turns the texture into a fresh bitmap on every call and costs as much here.
 // - The batch neither owns nor checks the textures: they must live until the Flush that draws them.
 // - Storage is kept between frames, so a steady frame allocates nothing. Main thread only.
 #pragma once
@@ -16,6 +23,12 @@
 
 namespace engine::render {
 
+// One quad as it was handed to SDL, for tools that redraw a frame another way (benchmarks).
+struct RecordedQuad {
+    SDL_Texture* texture = nullptr;
+    SDL_Vertex vertices[4];
+};
+
 class QuadBatch {
 public:
     void Begin(SDL_Renderer* renderer);
@@ -24,6 +37,10 @@ public:
     void Flush();
     int drawCalls() const { return m_drawCalls; }
     int quads() const { return m_quads; }
+
+    // While set, every quad added to any batch or drawn past one (Record) is appended there too.
+    static void SetRecorder(std::vector<RecordedQuad>* recorder);
+    static void Record(SDL_Texture* texture, const SDL_Vertex quad[4]);
 
 private:
     SDL_Renderer* m_renderer = nullptr;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/DrawList.hpp"
@@ -39,6 +40,10 @@ public:
     UIRenderPass& operator=(const UIRenderPass&) = delete;
 
     void Render(const render::RenderContext& context) override;
+    // Builds the frame's draw list (Render then draws it) and answers its digest.
+    uint64_t Prepare(const render::RenderContext& context) override;
+    // The quads whose drawing differs from the frame drawn last, by their bounds.
+    bool Damage(std::vector<RectInt>& out) const override;
 
     // The frame's draw list (layout applied), without drawing.
     static void BuildDrawList(DrawList& out);
@@ -59,7 +64,19 @@ private:
     };
     SDL_Texture* PageTextureFor(SDL_Renderer* renderer, const GlyphPage& page);
 
+    // One quad's drawing: its bounds in content pixels and a digest of everything it draws from.
+    struct QuadMark {
+        RectInt bounds;
+        uint64_t digest = 0;
+    };
+
     DrawList m_list;
+    bool m_prepared = false;
+    uint64_t m_preparedFrame = 0;
+    std::vector<QuadMark> m_marks, m_drawnMarks;  // the prepared frame's, the drawn frame's
+    bool m_drawnKnown = false;
+    uint64_t m_pagesDigest = 0, m_drawnPages = 0;  // every glyph page's id and version
+    RectInt m_damage;                              // of the frame being drawn; empty: all
     UIRenderStats m_stats;
     std::map<uint64_t, PageTexture> m_pages;
 };

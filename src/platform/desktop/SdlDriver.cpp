@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,35 @@ engine::Vector2 WindowToView(float x, float y, int winW, int winH, int outW, int
     const float py = y * sy - static_cast<float>(content.y);
     return {px, static_cast<float>(content.h) - py};
 }
+
+namespace {
+
+// A GPU the X server's clients can drive: a render node (Mesa's drivers) or NVIDIA's device. A
+// display without either (Xvfb, a remote session) offers only a GL that draws on the processor.
+bool GraphicsDeviceVisible() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// Mesa's processor rasterisers name themselves in GL_RENDERER.
+bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    spdlog::info("SDL driver: OpenGL renderer is {}", name);
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+           std::strstr(name, "Software Rasterizer");
+}
+
+}  // namespace
 
 double FramePacingSleep(double elapsed, int targetFrameRate, bool vsync) {
     const double target = targetFrameRate > 0 ? targetFrameRate : 60;
@@ -144,7 +174,35 @@ bool SdlDriver::OpenWindow() {
     SDL_SetWindowMinimumSize(m_window, kMinWindowW, kMinWindowH);
 
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (m_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    m_renderer = SDL_CreateRenderer(m_window, -1, accelerated);
+    if (!GraphicsDeviceVisible()) {
+        // No graphics device: any GL would rasterise on the processor, and loading it alone costs
+        // some 50 MB (Mesa's LLVM). SDL's software renderer draws these frames for less.
+        spdlog::info("SDL driver: no graphics device; drawing in software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        m_renderer = SDL_CreateRenderer(m_window, -1, accelerated);
+    }
+    if (m_renderer && RasterisesOnTheCpu(m_renderer)) {
+        // A GL that rasterises on the processor (a machine without a graphics driver, a virtual
+        // display) costs several times what SDL's own software renderer needs for these frames. The
+        // window is made anew: one that held a GL context may not hand out its pixels.
+        spdlog::info("SDL driver: the OpenGL renderer draws on the processor; drawing in software instead");
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+        SDL_DestroyWindow(m_window);
+        m_window =
+            SDL_CreateWindow(m_options.title.c_str(), state.x, state.y, state.width, state.height, flags);
+        if (!m_window) {
+            spdlog::error("SDL driver: could not open a {}x{} window: {}", state.width, state.height,
+                          SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(m_window, kMinWindowW, kMinWindowH);
+        // The software renderer's pixels go straight to the window, not through another GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!m_renderer) {
         spdlog::info("SDL driver: no accelerated renderer ({}); drawing in software", SDL_GetError());
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -156,6 +214,7 @@ bool SdlDriver::OpenWindow() {
     SDL_RendererInfo info{};
     const bool known = SDL_GetRendererInfo(m_renderer, &info) == 0;
     m_vsyncActive = m_options.vsync && known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    m_retains = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (known)
         spdlog::info("SDL driver: drawing with the {} renderer{}", info.name ? info.name : "unnamed",
                      m_vsyncActive ? ", vsync on" : "");
@@ -354,6 +413,10 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e, engine::Runtime& run
             // At once, so pointer events later in this frame convert with the new layout.
             RefreshLayout();
             RememberWindowedGeometry();
+            m_needsRedraw = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_needsRedraw = true;
             break;
         case SDL_WINDOWEVENT_MOVED:
             RememberWindowedGeometry();
@@ -371,6 +434,7 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e, engine::Runtime& run
         case SDL_WINDOWEVENT_SHOWN:
             m_minimized = false;
             RefreshLayout();
+            m_needsRedraw = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             m_focused = true;
@@ -557,26 +621,36 @@ double SdlDriver::NextFrameDelta() {
         SDL_WaitEventTimeout(nullptr, static_cast<int>(kIdleWaitMs));
     } else {
         const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_lastCounter) / frequency;
-        const double sleep = FramePacingSleep(elapsed, m_targetFrameRate, m_vsyncActive);
-        if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        // Only a present that happened can have waited for the display.
+        const double sleep = FramePacingSleep(elapsed, m_targetFrameRate, m_vsyncActive && m_presented);
+        if (sleep > 0 && !m_presented) {
+            // Nothing was shown: rest until the next frame is due or input arrives, whichever first.
+            const int ms = static_cast<int>(sleep * 1000);
+            if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+        } else if (sleep > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        }
     }
+    m_presented = false;
     const uint64_t now = SDL_GetPerformanceCounter();
     const double delta = static_cast<double>(now - m_lastCounter) / frequency;
     m_lastCounter = now;
     return delta;
 }
 
-void SdlDriver::Present() {
+void SdlDriver::Present(const SDL_Rect* part) {
     if (!m_renderer || m_minimized) return;  // a hidden window shows nothing, and vsync there may stall
     SDL_RenderSetViewport(m_renderer, nullptr);
-    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    const bool partial = part && m_retains;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (!partial) SDL_RenderClear(m_renderer);
     if (m_content.w > 0 && m_content.h > 0) {
+        // A partial frame's drawing clears its own parts (RenderSystem::SetBackground).
         SDL_SetRenderDrawColor(m_renderer, ToByte(m_clearColor.r), ToByte(m_clearColor.g),
                                ToByte(m_clearColor.b), ToByte(m_clearColor.a));
-        SDL_RenderFillRect(m_renderer, &m_content);
+        if (!partial) SDL_RenderFillRect(m_renderer, &m_content);
         if (m_contentDraw) {
             SDL_RenderSetViewport(m_renderer, &m_content);
             try {
@@ -589,7 +663,17 @@ void SdlDriver::Present() {
             SDL_RenderSetViewport(m_renderer, nullptr);
         }
     }
-    SDL_RenderPresent(m_renderer);
+    if (part && m_retains && m_window) {
+        // The software renderer draws into the window's own bitmap: only the part drawn again goes
+        // to the display.
+        SDL_RenderFlush(m_renderer);
+        const SDL_Rect shown{m_content.x + part->x, m_content.y + part->y, part->w, part->h};
+        SDL_UpdateWindowSurfaceRects(m_window, &shown, 1);
+    } else {
+        SDL_RenderPresent(m_renderer);
+    }
+    m_presented = true;
+    m_needsRedraw = false;
 }
 
 }  // namespace platform

@@ -12,7 +12,8 @@
 //   touch fingers 1, 2, ...; the events SDL synthesises from one for the other are dropped, so a
 //   finger never counts twice.
 // - The app is paused while its window is minimised or unfocused; pause and resume are sent on change
-//   only, and a pause cancels the touches in progress.
+//   only, and a pause cancels the touches in progress. Paused, the loop wakes ten times a second (or
+//   on an event) and a minimised or hidden window presents nothing.
 // - Headless (tests, tools): the dummy video driver unless SDL_VIDEODRIVER says otherwise, no window,
 //   a software renderer onto HeadlessSurface(), a fixed frame delta and no sleeping; window.json is
 //   neither read nor written.
@@ -68,9 +69,20 @@ public:
     // Start of each frame: input, window changes, focus, pause and quit into `runtime`.
     void PumpEvents(engine::Runtime& runtime);
     // Render hook: bars black, the view in the clear colour, then whatever SetContentDraw draws, shown.
-    void Present();
-    // Real seconds for the next Tick (headless: the fixed delta at once), pacing the loop.
+    // With `part` (view pixels, top left origin, bounding what is drawn again) nothing is cleared
+    // first and only that part is shown anew: the rest keeps the last frame (see RetainsFrame); the
+    // content draw clears what it draws again.
+    void Present(const SDL_Rect* part = nullptr);
+    // The renderer's output keeps its pixels between presents (SDL's software renderer draws into
+    // the window's own bitmap), so a frame may draw only what changed.
+    bool RetainsFrame() const { return m_retains; }
+    // Real seconds for the next Tick (headless: the fixed delta at once), pacing the loop. A frame
+    // that presented nothing waits for the next frame's time in SDL_WaitEventTimeout, so input
+    // that arrives meanwhile is taken at once.
     double NextFrameDelta();
+    // The window's pixels are stale (opened, exposed, resized, shown again): the next frame must be
+    // presented even if nothing in the game changed. Present clears it.
+    bool NeedsRedraw() const { return m_needsRedraw; }
 
     void SetClearColor(engine::Color color) { m_clearColor = color; }
     // Called by Present after clearing, with the viewport set to the view; the render module's seam.
@@ -118,6 +130,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;
     bool m_vsyncActive = false;
+    bool m_retains = false;
 
     int m_winW = 0, m_winH = 0, m_outW = 0, m_outH = 0;
     SDL_Rect m_content{0, 0, 0, 0};
@@ -136,6 +149,9 @@ private:
     TouchFolder m_touches;
     FingerIds m_fingerIds;
     engine::Vector2 m_pointer;
+
+    bool m_needsRedraw = true;
+    bool m_presented = false;  // since the last NextFrameDelta
 
     int m_targetFrameRate = 60;
     uint64_t m_lastCounter = 0;

@@ -1,0 +1,90 @@
+// The bitmaps behind SVG sprites follow the size they are drawn at (so the renderer copies them
+// without stretching), wait for a size to settle before making another, and stay bounded: a few
+// sizes per sprite and a budget over all of them.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.hpp"
+
+using namespace engine;
+using rendertest::Canvas;
+using rendertest::TempAssets;
+
+namespace {
+
+struct TextureCacheTest : ::testing::Test {
+    TempAssets assets;
+    void SetUp() override {
+        assets.Write("art/Atlas/Cache/square.svg", rendertest::RectSvg(20, 20, "#ff0000"));
+        assets.Write("art/Atlas/Cache/big.svg", rendertest::RectSvg(1024, 1024, "#00ff00"));
+    }
+    void TearDown() override { SpriteAtlas::Unload("Cache"); }
+    // Draws `frames` frames with the sprite at `scale`; the size of the texture drawn last.
+    static std::pair<int, int> DrawAt(Canvas& canvas, SpriteRenderer* r, float scale, int frames) {
+        r->transform().localScale = {scale, scale, 1};
+        for (int i = 0; i < frames; ++i) canvas.Draw();
+        const render::SpriteImage& image = r->sprite->image();
+        return {image.rasterWidth, image.rasterHeight};
+    }
+};
+
+TEST_F(TextureCacheTest, UprightArtIsRasterisedAtTheWholePixelsItCovers) {
+    Canvas canvas(400, 400);  // 100 px a unit; the square is 20 px of art at 100 px a unit
+    auto sprite = SpriteAtlas::LoadSprite("Cache/square");
+    ASSERT_TRUE(sprite);
+    SpriteRenderer* r = canvas.AddSprite("square", sprite);
+    struct Case {
+        float scale;
+        int frames, side;
+        const char* why;
+    };
+    const Case cases[] = {
+        {4, 1, 80, "first drawn: made at once at its size"},
+        {4.4f, 1, 80, "a little larger for a frame: the bitmap it has"},
+        {4.4f, render::kSettleFrames, 88, "settled at the new size"},
+        {9, 1, 180, "much larger: made at once, it would blur"},
+        {1.37f, render::kSettleFrames, 27, "smaller, settled: 27.4 px covers 27 whole pixels"},
+    };
+    for (const Case& c : cases) {
+        const auto [w, h] = DrawAt(canvas, r, c.scale, c.frames);
+        EXPECT_EQ(w, c.side) << c.why;
+        EXPECT_EQ(h, c.side) << c.why;
+    }
+    EXPECT_LE(sprite->image().rasters.size(), static_cast<size_t>(render::kSizesPerSprite));
+}
+
+TEST_F(TextureCacheTest, SizesPerSpriteAndBytesOverAllStayBounded) {
+    Canvas canvas(400, 400);
+    auto square = SpriteAtlas::LoadSprite("Cache/square");
+    SpriteRenderer* r = canvas.AddSprite("square", square);
+    for (int k = 1; k <= 12; ++k)
+        DrawAt(canvas, r, 1.0f + 0.5f * static_cast<float>(k), render::kSettleFrames);
+    EXPECT_EQ(square->image().rasters.size(), static_cast<size_t>(render::kSizesPerSprite))
+        << "twelve settled sizes, the last few kept";
+
+    // Two dozen 1024 px pictures, one drawn a frame: 96 MiB in all, over the budget.
+    r->SetEnabled(false);
+    std::vector<SpriteRenderer*> pictures;
+    for (int k = 0; k < 24; ++k)
+        assets.Write("art/Atlas/Big/big_" + std::to_string(k) + ".svg",
+                     rendertest::RectSvg(1024, 1024, "#00ff00"));
+    for (int k = 0; k < 24; ++k) {
+        const std::string name = "big_" + std::to_string(k);
+        auto sprite = SpriteAtlas::LoadSprite("Big/" + name);
+        ASSERT_TRUE(sprite) << name;
+        pictures.push_back(canvas.AddSprite(name, sprite));
+        pictures.back()->SetEnabled(false);
+    }
+    const size_t perPicture = size_t{1024} * 1024 * 4;
+    size_t most = 0;
+    for (SpriteRenderer* p : pictures) {
+        p->SetEnabled(true);
+        canvas.Draw();
+        p->SetEnabled(false);
+        most = std::max(most, render::TextureBytes());
+    }
+    EXPECT_LE(most, render::kTextureBudgetBytes);
+    EXPECT_GE(most, render::kTextureBudgetBytes - 2 * perPicture) << "the budget is used, not emptied";
+    SpriteAtlas::Unload("Big");
+}
+
+}  // namespace
