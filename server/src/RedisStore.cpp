@@ -77,6 +77,33 @@ const char* const kAddTotalLua =
 const char* const kStandingLua = "local member = redis.call('HGET', KEYS[2], ARGV[1])\n" VX_STANDING_LUA;
 
 // KEYS: set, members; ARGV: user, count. Answers {first rank, member, score, member, score, ...}.
+// The rows of a board with their players' profiles, in one round trip: `rows` (member, score pairs,
+// best first) become user key, score, profile triples after `first`, the rank of the first row. A
+// member is the tie digits, the user key with its bytes complemented, and a closing 0xff byte.
+#define VX_ROWS_WITH_PROFILES_LUA                                                     \
+    "local users = {}\n"                                                              \
+    "for i = 1, #rows, 2 do\n"                                                        \
+    "  local m, u = rows[i], {}\n"                                                    \
+    "  for j = 14, #m - 1 do u[#u + 1] = string.char(255 - string.byte(m, j)) end\n"  \
+    "  users[#users + 1] = table.concat(u)\n"                                         \
+    "end\n"                                                                           \
+    "local profiles = {}\n"                                                           \
+    "if #users > 0 then profiles = redis.call('HMGET', KEYS[3], unpack(users)) end\n" \
+    "local out = {first}\n"                                                           \
+    "for i = 1, #users do\n"                                                          \
+    "  out[#out + 1] = users[i]\n"                                                    \
+    "  out[#out + 1] = rows[2 * i]\n"                                                 \
+    "  out[#out + 1] = profiles[i] or ''\n"                                           \
+    "end\n"                                                                           \
+    "return out\n"
+
+// KEYS: board set, board members, profiles; ARGV: count.
+const char* const kTopLua =
+    "local first = 1\n"
+    "local rows = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, "
+    "'WITHSCORES')\n" VX_ROWS_WITH_PROFILES_LUA;
+
+// KEYS: board set, board members, profiles; ARGV: user key, count.
 const char* const kAroundLua =
     "local member = redis.call('HGET', KEYS[2], ARGV[1])\n"
     "if not member then return {0} end\n"
@@ -84,13 +111,12 @@ const char* const kAroundLua =
     "if not r then return {0} end\n"
     "local count = tonumber(ARGV[2])\n"
     "local n = redis.call('ZCARD', KEYS[1])\n"
-    "local first = r - math.floor(count / 2)\n"
-    "if first + count > n then first = n - count end\n"
-    "if first < 0 then first = 0 end\n"
-    "if count == 1 then first = r end\n"
-    "local rows = redis.call('ZREVRANGE', KEYS[1], first, first + count - 1, 'WITHSCORES')\n"
-    "table.insert(rows, 1, first + 1)\n"
-    "return rows\n";
+    "local start = r - math.floor(count / 2)\n"
+    "if start + count > n then start = n - count end\n"
+    "if start < 0 then start = 0 end\n"
+    "if count == 1 then start = r end\n"
+    "local rows = redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')\n"
+    "local first = start + 1\n" VX_ROWS_WITH_PROFILES_LUA;
 
 // KEYS: day key, count key; ARGV: version, seconds.
 const char* const kRetentionLua =
@@ -161,15 +187,6 @@ Standing StandingFrom(const redisReply* reply) {
     return Standing{ReplyInt(reply->element[0]), ReplyInt(reply->element[1]), ReplyInt(reply->element[2])};
 }
 
-// The user key after the time digits is stored byte-complemented and closed by 0xff, so that the
-// reversed member order puts equal times in ascending user-key order.
-std::string UserOfMember(const std::string& member) {
-    if (member.size() <= kTieDigits) return {};
-    std::string user = member.substr(kTieDigits, member.size() - kTieDigits - 1);
-    for (char& c : user) c = static_cast<char>(255 - static_cast<unsigned char>(c));
-    return user;
-}
-
 }  // namespace
 
 struct RedisStore::Impl {
@@ -186,6 +203,7 @@ struct RedisStore::Impl {
     Script submitBest{kSubmitBestLua, Sha1Hex(kSubmitBestLua)};
     Script addTotal{kAddTotalLua, Sha1Hex(kAddTotalLua)};
     Script standing{kStandingLua, Sha1Hex(kStandingLua)};
+    Script top{kTopLua, Sha1Hex(kTopLua)};
     Script around{kAroundLua, Sha1Hex(kAroundLua)};
     Script retention{kRetentionLua, Sha1Hex(kRetentionLua)};
     Script insertRows{kInsertRowsLua, Sha1Hex(kInsertRowsLua)};
@@ -314,21 +332,21 @@ struct RedisStore::Impl {
     }
 
     // Rows from a flat [member, score, ...] list with ranks from `firstRank`, profiles in one HMGET.
-    std::vector<Entry> Rows(const redisReply* flat, size_t from, int64_t firstRank, const std::string& game) {
+    // Rows of a top or around script's answer: the first row's rank, then user key, score, profile.
+    static std::vector<Entry> Rows(const redisReply* flat) {
         std::vector<Entry> rows;
-        for (size_t i = from; i + 1 < flat->elements; i += 2) {
+        if (!flat || flat->type != REDIS_REPLY_ARRAY || flat->elements == 0)
+            throw StoreError("redis: unexpected answer to a list script");
+        const int64_t firstRank = ReplyInt(flat->element[0]);
+        if (firstRank == 0) return rows;
+        for (size_t i = 1; i + 2 < flat->elements; i += 3) {
             Entry e;
-            e.userKey = UserOfMember(ReplyText(flat->element[i]));
+            e.userKey = ReplyText(flat->element[i]);
             e.rank = firstRank + static_cast<int64_t>(rows.size());
             e.score = ReplyInt(flat->element[i + 1]);
+            e.profileJson = ReplyText(flat->element[i + 2]);
             rows.push_back(std::move(e));
         }
-        if (rows.empty()) return rows;
-        std::vector<std::string> args{"HMGET", RedisStore::ProfilesKey(game)};
-        for (const Entry& e : rows) args.push_back(e.userKey);
-        Reply profiles = Run(args, true);
-        if (profiles && profiles->type == REDIS_REPLY_ARRAY && profiles->elements == rows.size())
-            for (size_t i = 0; i < rows.size(); ++i) rows[i].profileJson = ReplyText(profiles->element[i]);
         return rows;
     }
 };
@@ -407,23 +425,21 @@ Standing RedisStore::StandingOf(const BoardId& board, const std::string& userKey
 
 std::vector<Entry> RedisStore::Top(const BoardId& board, int64_t count, const std::string& game) {
     if (count <= 0) return {};
-    Reply flat = m_impl->Run(
-        {"ZREVRANGE", BoardSetKey(board.key), "0", std::to_string(count - 1), "WITHSCORES"}, true);
-    if (!flat || flat->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer to ZREVRANGE");
-    return m_impl->Rows(flat.get(), 0, 1, game);
+    Reply flat = m_impl->Eval(
+        m_impl->top,
+        {BoardSetKey(board.key), RedisStore::BoardMembersKey(board.key), RedisStore::ProfilesKey(game)},
+        {std::to_string(count)}, true);
+    return Impl::Rows(flat.get());
 }
 
 std::vector<Entry> RedisStore::Around(const BoardId& board, const std::string& userKey, int64_t count,
                                       const std::string& game) {
     if (count <= 0) return {};
-    Reply flat =
-        m_impl->Eval(m_impl->around, {BoardSetKey(board.key), RedisStore::BoardMembersKey(board.key)},
-                     {userKey, std::to_string(count)}, true);
-    if (!flat || flat->type != REDIS_REPLY_ARRAY || flat->elements == 0)
-        throw StoreError("redis: unexpected answer to the around script");
-    const int64_t firstRank = ReplyInt(flat->element[0]);
-    if (firstRank == 0) return {};
-    return m_impl->Rows(flat.get(), 1, firstRank, game);
+    Reply flat = m_impl->Eval(
+        m_impl->around,
+        {BoardSetKey(board.key), RedisStore::BoardMembersKey(board.key), RedisStore::ProfilesKey(game)},
+        {userKey, std::to_string(count)}, true);
+    return Impl::Rows(flat.get());
 }
 
 bool RedisStore::RecordRetention(const std::string& game, const std::string& userKey, int32_t dayNumber,
