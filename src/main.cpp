@@ -200,7 +200,9 @@ int main(int argc, char** argv) {
     }
     auto clock = platform::MakeSystemClock();
     auto appInfo = platform::MakeDesktopAppInfo(deployment.GetString("InstallerName"));
-    auto web = platform::MakeCurlWebRequests();
+    // A replay is a game that was already played: it reports nothing to the game services, or its
+    // score would reach the boards again under a made-up player.
+    auto web = recorded ? platform::MakeOfflineWebRequests() : platform::MakeCurlWebRequests();
     auto review = platform::MakeDesktopReviewService();
     auto share = platform::MakeDesktopShareService();
     auto haptics = platform::MakeDesktopHaptics();

@@ -58,5 +58,7 @@ struct WebLimits {
 };
 
 std::unique_ptr<IWebRequests> MakeCurlWebRequests(WebLimits limits = {});
+// Every request fails at once as a connection error ("offline"): for runs that must reach no one.
+std::unique_ptr<IWebRequests> MakeOfflineWebRequests();
 
 }  // namespace platform
