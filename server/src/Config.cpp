@@ -27,22 +27,22 @@ bool IsCountryCode(const std::string& c) {
     return c.size() == 2 && c[0] >= 'A' && c[0] <= 'Z' && c[1] >= 'A' && c[1] <= 'Z';
 }
 
-CountryRule ParseRule(const std::string& spec, const std::string& country) {
+CountryRule ParseRule(const std::string& ruleText, const std::string& country) {
     CountryRule rule;
     rule.Country = country;
-    std::string addr = spec;
+    std::string addr = ruleText;
     int bits = 32;
-    if (const auto slash = spec.find('/'); slash != std::string::npos) {
-        addr = spec.substr(0, slash);
+    if (const auto slash = ruleText.find('/'); slash != std::string::npos) {
+        addr = ruleText.substr(0, slash);
         try {
-            bits = std::stoi(spec.substr(slash + 1));
+            bits = std::stoi(ruleText.substr(slash + 1));
         } catch (const std::exception&) {
             bits = -1;
         }
     }
     in_addr parsed{};
     if (bits < 0 || bits > 32 || inet_pton(AF_INET, addr.c_str(), &parsed) != 1)
-        Fail("countries: '" + spec + "' is not an IPv4 address or network");
+        Fail("countries: '" + ruleText + "' is not an IPv4 address or network");
     rule.Mask = bits == 0 ? 0 : ~uint32_t{0} << (32 - bits);
     rule.Network = ntohl(parsed.s_addr) & rule.Mask;
     return rule;
@@ -105,10 +105,10 @@ ServerConfig ParseConfig(const nlohmann::json& json) {
     if (!IsCountryCode(config.DefaultCountry)) Fail("defaultCountry must be two capital letters");
     if (json.contains("countries")) {
         if (!json.at("countries").is_object()) Fail("countries must map addresses to country codes");
-        for (const auto& [spec, country] : json.at("countries").items()) {
+        for (const auto& [ruleText, country] : json.at("countries").items()) {
             if (!country.is_string() || !IsCountryCode(country.get<std::string>()))
-                Fail("countries." + spec + " must be two capital letters");
-            config.Countries.push_back(ParseRule(spec, country.get<std::string>()));
+                Fail("countries." + ruleText + " must be two capital letters");
+            config.Countries.push_back(ParseRule(ruleText, country.get<std::string>()));
         }
     }
     config.TrustForwardedFor = Read(json, "trustForwardedFor", false, "");
