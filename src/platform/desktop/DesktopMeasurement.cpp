@@ -55,8 +55,9 @@ nlohmann::json Impression(const char* kind, const AdImpression& i) {
 class DesktopAnalytics final : public IAnalytics {
 public:
     DesktopAnalytics(std::shared_ptr<EventSink> sink, std::string configFolder, double wait,
-                     std::function<double()> now)
+                     std::function<double()> now, IWebRequests* web)
         : m_sink(std::move(sink)),
+          m_web(web),
           m_cacheFile(configFolder.empty() ? "" : (fs::path(configFolder) / "remoteconfig.json").string()),
           m_wait(wait),
           m_now(now ? std::move(now) : SteadySeconds) {}
@@ -68,7 +69,7 @@ public:
             std::ifstream in(m_cacheFile, std::ios::binary);
             if (in) m_cached = ReadConfig({std::istreambuf_iterator<char>(in), {}});
         }
-        IWebRequests* web = HasServices() ? Services().web : nullptr;
+        IWebRequests* web = m_web ? m_web : HasServices() ? Services().web : nullptr;
         if (!info.serviceAddress.empty() && web)
             m_request = web->PostForm(info.serviceAddress + "remoteconfig",
                                       {{"gameCode", B64(info.gameCode)}, {"userID", B64(info.userId)}});
@@ -141,6 +142,7 @@ private:
     }
 
     std::shared_ptr<EventSink> m_sink;
+    IWebRequests* m_web;
     std::string m_cacheFile;
     double m_wait;
     std::function<double()> m_now;
@@ -171,9 +173,10 @@ private:
 }  // namespace
 
 std::unique_ptr<IAnalytics> MakeDesktopAnalytics(std::shared_ptr<EventSink> sink, std::string configFolder,
-                                                 double remoteWaitSeconds, std::function<double()> now) {
+                                                 double remoteWaitSeconds, std::function<double()> now,
+                                                 IWebRequests* web) {
     return std::make_unique<DesktopAnalytics>(std::move(sink), std::move(configFolder), remoteWaitSeconds,
-                                              std::move(now));
+                                              std::move(now), web);
 }
 
 std::unique_ptr<IAttribution> MakeDesktopAttribution(std::shared_ptr<EventSink> sink) {

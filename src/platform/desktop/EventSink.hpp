@@ -89,10 +89,12 @@ class IAttribution;
 // The desktop kits over one sink. The analytics reads its remote configuration from the services'
 // /remoteconfig at Start and keeps the last good answer in `configFolder`/remoteconfig.json: with
 // no answer (the server away, or slower than `remoteWaitSeconds`) the cached one is used, so
-// start-up does not wait for nothing; with neither, the configuration never becomes ready.
+// start-up does not wait for nothing; with neither, the configuration never becomes ready. `web`
+// none: Services().web.
 std::unique_ptr<IAnalytics> MakeDesktopAnalytics(std::shared_ptr<EventSink> sink, std::string configFolder,
                                                  double remoteWaitSeconds = 2.0,
-                                                 std::function<double()> now = nullptr);
+                                                 std::function<double()> now = nullptr,
+                                                 IWebRequests* web = nullptr);
 std::unique_ptr<IAttribution> MakeDesktopAttribution(std::shared_ptr<EventSink> sink);
 
 }  // namespace platform
