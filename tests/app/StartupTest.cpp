@@ -163,6 +163,15 @@ TEST_F(StartupFixture, RemoteConfigurationAppliesTheGroupOnTheFirstRunOnlyAndTun
         EXPECT_EQ(logs.Lines()[i].text.find("Install:"), std::string::npos);
 }
 
+TEST_F(StartupFixture, AnAnalyticsKitWhoseStartThrowsDoesNotHoldStartUp) {
+    services.analytics.startError = "kit is broken";
+    Start();
+    ASSERT_TRUE(RunUntilFinished());
+    // Long before the ten seconds a kit that never answers is given.
+    EXPECT_LT(logs.TimeOf("Analytics Initialized") - logs.TimeOf("Analytics Init"), 1.0);
+    EXPECT_TRUE(services.analytics.DesignNames().empty()) << "the kit never started";
+}
+
 TEST_F(StartupFixture, AnAnswerAfterTenSecondsHasNoEffectNotEvenQuitting) {
     services.appInfo.reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     Start();
