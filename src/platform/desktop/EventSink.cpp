@@ -139,6 +139,7 @@ void EventSink::Seal() {
     }
     std::error_code ec;
     fs::rename(tmp, fs::path(OutboxFolder()) / name, ec);
+    m_outboxMayHold = true;
     // The cap: the oldest batches give way (the event file still has them).
     auto names = Outbox();
     for (size_t i = 0; names.size() - i > m_options.maxPendingBatches; ++i) {
@@ -150,9 +151,12 @@ void EventSink::Seal() {
 
 void EventSink::StartSend() {
     IWebRequests* web = Web();
-    if (m_address.empty() || !web || m_inFlight || m_now() < m_nextTry) return;
+    if (m_address.empty() || !web || m_inFlight || !m_outboxMayHold || m_now() < m_nextTry) return;
     const auto names = Outbox();
-    if (names.empty()) return;
+    if (names.empty()) {
+        m_outboxMayHold = false;
+        return;
+    }
     m_inFlightFile = names.front();
     const std::string events = ReadAll(fs::path(OutboxFolder()) / m_inFlightFile);
     m_inFlight = web->PostForm(m_address + "sendEvents", {{"gameCode", B64(m_gameCode)},

@@ -80,6 +80,7 @@ private:
     int m_sealed = 0;  // batches sealed in this run, for unique names
     std::shared_ptr<WebRequest> m_inFlight;
     std::string m_inFlightFile;
+    bool m_outboxMayHold = true;  // so an idle frame does not list the folder
     double m_nextTry = 0;
     double m_backoff = 0;
 };
