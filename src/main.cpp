@@ -28,6 +28,7 @@
 #include "platform/Log.hpp"
 #include "platform/Region.hpp"
 #include "platform/Services.hpp"
+#include "platform/desktop/EventSink.hpp"
 #include "platform/desktop/SdlDriver.hpp"
 
 namespace {
@@ -207,6 +208,11 @@ int main(int argc, char** argv) {
     auto share = platform::MakeDesktopShareService();
     auto haptics = platform::MakeDesktopHaptics();
     auto region = platform::MakeDesktopRegion();
+    // Analytics and attribution share one sink: a JSON-lines file in the state folder and batches
+    // for the game services.
+    auto eventSink = std::make_shared<platform::EventSink>(stateOk ? paths.state + "/analytics" : "");
+    auto analytics = platform::MakeDesktopAnalytics(eventSink, paths.config);
+    auto attribution = platform::MakeDesktopAttribution(eventSink);
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
@@ -217,6 +223,8 @@ int main(int argc, char** argv) {
     services.share = share.get();
     services.haptics = haptics.get();
     services.region = region.get();
+    services.analytics = analytics.get();
+    services.attribution = attribution.get();
     services.openWebAddress = platform::OpenWebAddress;
     services.deployment = &deployment;
     services.paths = paths;
@@ -397,6 +405,9 @@ int main(int argc, char** argv) {
             runtime.Tick(driver.NextFrameDelta());
             if (headless) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        // The last batch of events, sealed now, is handed over if the services answer at once; else
+        // it waits on disk for the next run.
+        analytics->Flush(2.0);
         if (bot) {
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -127,6 +127,8 @@ ServerConfig ParseConfig(const nlohmann::json& json) {
         out.MaxTotal = Read(l, "maxTotal", out.MaxTotal, w);
         out.MaxNameCodePoints = Read(l, "maxNameCodePoints", out.MaxNameCodePoints, w);
         out.MaxLogBytes = Read(l, "maxLogBytes", out.MaxLogBytes, w);
+        out.MaxEventBatchBytes = Read(l, "maxEventBatchBytes", out.MaxEventBatchBytes, w);
+        out.MaxEventsPerBatch = Read(l, "maxEventsPerBatch", out.MaxEventsPerBatch, w);
         out.MaxListRows = Read(l, "maxListRows", out.MaxListRows, w);
         out.MaxTrackedKeys = Read(l, "maxTrackedKeys", out.MaxTrackedKeys, w);
         out.PerAddress = ReadBucket(l, "perAddress", out.PerAddress);

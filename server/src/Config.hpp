@@ -45,6 +45,8 @@ struct ServerLimits {
     int64_t MaxTotal = 10'000'000;  // one game's contribution to an all-time board
     size_t MaxNameCodePoints = 24;
     size_t MaxLogBytes = 4096;
+    size_t MaxEventBatchBytes = 32 * 1024;  // the events of one /sendEvents, as JSON text
+    size_t MaxEventsPerBatch = 500;
     int64_t MaxListRows = 100;
     BucketSettings PerAddress{50, 200};
     BucketSettings PerUser{10, 60};

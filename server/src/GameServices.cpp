@@ -193,9 +193,9 @@ std::optional<Profile> ParseProfile(std::string_view json, size_t maxNameCodePoi
 
 const std::vector<std::string>& GameServices::Paths() {
     static const std::vector<std::string> paths = {
-        "/gameInitCheck",     "/getcountryinfo",    "/sendRetentionDaily", "/sendLog",
-        "/sendAdRevenueInfo", "/updateuserinfo_v2", "/sendscore_v3",       "/sendTotalScore",
-        "/getmyrank_v2",      "/getranklisttop_v2", "/getranklistmy_v2",   "/remoteconfig"};
+        "/gameInitCheck",     "/getcountryinfo", "/sendRetentionDaily", "/sendLog",      "/sendAdRevenueInfo",
+        "/updateuserinfo_v2", "/sendscore_v3",   "/sendTotalScore",     "/getmyrank_v2", "/getranklisttop_v2",
+        "/getranklistmy_v2",  "/remoteconfig",   "/sendEvents"};
     return paths;
 }
 
@@ -281,6 +281,28 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body,
             const std::string placement = ShortText(B64Field(form, "placement"), 128);
             perUser(game, userKey);
             m_store.RecordAdRevenue(game.Code, userKey, revenue, network, unit, placement, nowMs);
+            return {200, "1"};
+        }
+        if (path == "/sendEvents") {
+            const GameSettings& game = request.Game("gameCode");
+            const std::string userKey = UserKeyField(form, "userID");
+            const std::string batchId =
+                Maybe(form, "batchID") ? ShortText(B64Field(form, "batchID"), 64) : "";
+            const std::string text = B64Field(form, "events");
+            if (text.size() > limits.MaxEventBatchBytes || !wire::IsValidUtf8(text))
+                throw BadRequest{"bad events"};
+            const auto parsed = nlohmann::json::parse(text, nullptr, false);
+            if (parsed.is_discarded() || !parsed.is_array() || parsed.empty() ||
+                parsed.size() > limits.MaxEventsPerBatch)
+                throw BadRequest{"bad events"};
+            std::vector<std::string> events;
+            events.reserve(parsed.size());
+            for (const auto& event : parsed) {
+                if (!event.is_object()) throw BadRequest{"bad event"};
+                events.push_back(event.dump());
+            }
+            perUser(game, userKey);
+            m_store.AppendEvents(game.Code, userKey, batchId, events, nowMs);
             return {200, "1"};
         }
 

@@ -18,6 +18,8 @@ constexpr size_t kTieDigits = 13;
 constexpr int64_t kRequestIdSeconds = 30 * 24 * 3600;  // request ids of a board that never ends
 constexpr int64_t kRetentionSeconds = 40 * 24 * 3600;
 constexpr int64_t kInsertIdSeconds = 7 * 24 * 3600;
+// A batch id is remembered this long: a game resends an unanswered batch within minutes, not months.
+constexpr int64_t kEventBatchIdSeconds = 30 * 86400;
 constexpr const char* kStreamCap = "100000";  // per log stream; older lines drop off
 
 // The tail shared by the board scripts: the player's standing as {rank, score, count}.
@@ -139,6 +141,12 @@ const char* const kInsertRowsLua =
     "if added > 0 then redis.call('INCRBY', KEYS[2], added) end\n"
     "return added\n";
 
+// KEYS: the player's event list, the batch's id key; ARGV: id seconds, the batch id, then the events.
+const char* const kAppendEventsLua =
+    "if ARGV[2] ~= '' and not redis.call('SET', KEYS[2], '1', 'NX', 'EX', ARGV[1]) then return 0 end\n"
+    "for i = 3, #ARGV do redis.call('RPUSH', KEYS[1], ARGV[i]) end\n"
+    "return 1\n";
+
 struct ReplyFree {
     void operator()(redisReply* reply) const { freeReplyObject(reply); }
 };
@@ -207,6 +215,7 @@ struct RedisStore::Impl {
     Script around{kAroundLua, Sha1Hex(kAroundLua)};
     Script retention{kRetentionLua, Sha1Hex(kRetentionLua)};
     Script insertRows{kInsertRowsLua, Sha1Hex(kInsertRowsLua)};
+    Script appendEvents{kAppendEventsLua, Sha1Hex(kAppendEventsLua)};
 
     ~Impl() {
         for (redisContext* c : idle) redisFree(c);
@@ -465,6 +474,28 @@ void RedisStore::RecordAdRevenue(const std::string& game, const std::string& use
                  "user", userKey, "revenue", revenue, "network", networkName, "unit", adUnitIdentifier,
                  "placement", placement},
                 false);
+}
+
+bool RedisStore::AppendEvents(const std::string& game, const std::string& userKey, const std::string& batchId,
+                              const std::vector<std::string>& eventsJson, int64_t atMillis) {
+    const std::string list = "vx:ev:" + game + ":" + userKey;
+    std::vector<std::string> argv{std::to_string(kEventBatchIdSeconds), batchId};
+    argv.insert(argv.end(), eventsJson.begin(), eventsJson.end());
+    // A lost answer can be repeated only when the batch id keeps it from being kept twice.
+    Reply reply = m_impl->Eval(m_impl->appendEvents, {list, list + ":b:" + batchId}, argv, !batchId.empty());
+    return ReplyInt(reply.get()) == 1;
+}
+
+std::vector<std::string> RedisStore::EventsOf(const std::string& game, const std::string& userKey,
+                                              int64_t limit) {
+    std::vector<std::string> events;
+    if (limit <= 0) return events;
+    Reply reply =
+        m_impl->Run({"LRANGE", "vx:ev:" + game + ":" + userKey, "0", std::to_string(limit - 1)}, true);
+    if (!reply || reply->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer to LRANGE");
+    for (size_t i = 0; i < reply->elements; ++i)
+        events.emplace_back(reply->element[i]->str, reply->element[i]->len);
+    return events;
 }
 
 void RedisStore::InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,

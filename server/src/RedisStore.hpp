@@ -65,6 +65,10 @@ public:
     void RecordAdRevenue(const std::string& game, const std::string& userKey, const std::string& revenue,
                          const std::string& networkName, const std::string& adUnitIdentifier,
                          const std::string& placement, int64_t atMillis) override;
+    bool AppendEvents(const std::string& game, const std::string& userKey, const std::string& batchId,
+                      const std::vector<std::string>& eventsJson, int64_t atMillis) override;
+    std::vector<std::string> EventsOf(const std::string& game, const std::string& userKey,
+                                      int64_t limit) override;
     void InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,
                     const std::vector<std::string>& insertIds) override;
     int64_t CountRows(const std::string& table) override;

@@ -24,6 +24,11 @@ CREATE TABLE IF NOT EXISTS logs(id INTEGER PRIMARY KEY, game TEXT NOT NULL, line
 CREATE TABLE IF NOT EXISTS ad_revenue(id INTEGER PRIMARY KEY, game TEXT NOT NULL, user TEXT NOT NULL,
   revenue TEXT NOT NULL, network TEXT NOT NULL, unit TEXT NOT NULL, placement TEXT NOT NULL,
   at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS event_batches(game TEXT NOT NULL, user TEXT NOT NULL, batch TEXT NOT NULL,
+  at INTEGER NOT NULL, PRIMARY KEY(game, user, batch)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, game TEXT NOT NULL, user TEXT NOT NULL,
+  event TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS events_user ON events(game, user, id);
 CREATE TABLE IF NOT EXISTS warehouse_rows(id INTEGER PRIMARY KEY, tbl TEXT NOT NULL,
   insert_id TEXT NOT NULL, row TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS warehouse_tbl ON warehouse_rows(tbl);
@@ -392,6 +397,42 @@ void SqliteStore::RecordAdRevenue(const std::string& game, const std::string& us
         .Bind(6, placement)
         .Bind(7, atMillis)
         .Run();
+}
+
+bool SqliteStore::AppendEvents(const std::string& game, const std::string& userKey,
+                               const std::string& batchId, const std::vector<std::string>& eventsJson,
+                               int64_t atMillis) {
+    std::lock_guard lock(m_mutex);
+    return InTransaction([&] {
+        if (!batchId.empty()) {
+            Statement(*this,
+                      "INSERT OR IGNORE INTO event_batches(game, user, batch, at) VALUES(?1, ?2, ?3, ?4)")
+                .Bind(1, game)
+                .Bind(2, userKey)
+                .Bind(3, batchId)
+                .Bind(4, atMillis)
+                .Run();
+            if (sqlite3_changes(m_db) == 0) return false;
+        }
+        for (const std::string& event : eventsJson)
+            Statement(*this, "INSERT INTO events(game, user, event, at) VALUES(?1, ?2, ?3, ?4)")
+                .Bind(1, game)
+                .Bind(2, userKey)
+                .Bind(3, event)
+                .Bind(4, atMillis)
+                .Run();
+        return true;
+    });
+}
+
+std::vector<std::string> SqliteStore::EventsOf(const std::string& game, const std::string& userKey,
+                                               int64_t limit) {
+    std::lock_guard lock(m_mutex);
+    Statement s(*this, "SELECT event FROM events WHERE game = ?1 AND user = ?2 ORDER BY id LIMIT ?3");
+    s.Bind(1, game).Bind(2, userKey).Bind(3, limit);
+    std::vector<std::string> events;
+    while (s.Step()) events.push_back(s.Text(0));
+    return events;
 }
 
 void SqliteStore::InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,

@@ -83,6 +83,14 @@ public:
                                  const std::string& revenue, const std::string& networkName,
                                  const std::string& adUnitIdentifier, const std::string& placement,
                                  int64_t atMillis) = 0;
+    // Analytics events: one batch of a player's events, each the text of one JSON object, kept in the
+    // order given after the player's earlier batches. A batch sent again under the same non-empty
+    // `batchId` is kept once: false for such a repeat.
+    virtual bool AppendEvents(const std::string& game, const std::string& userKey, const std::string& batchId,
+                              const std::vector<std::string>& eventsJson, int64_t atMillis) = 0;
+    // The player's events in the order kept, the first `limit` of them.
+    virtual std::vector<std::string> EventsOf(const std::string& game, const std::string& userKey,
+                                              int64_t limit) = 0;
     // Warehouse rows: `rowsJson` holds one JSON object per row with the table's columns; `insertIds`
     // (same length, entries may be "") make a repeated insert of the same row a no-op.
     virtual void InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,

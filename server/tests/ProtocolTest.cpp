@@ -461,6 +461,49 @@ TEST_P(Protocol, ImplausibleScoresAndUnknownGamesAreRefused) {
     EXPECT_EQ(Server::Payload(Score("ok", 1000000), 1, kDevKey).at(1), "1000000");
 }
 
+TEST_P(Protocol, EventBatchesAreKeptInOrderOnceEachAndMalformedOnesStoreNothing) {
+    auto send = [&](const std::string& user, const std::string& events, const std::string& batch) {
+        Fields f{{"gameCode", B64("vexa-dev")}, {"userID", B64(user)}, {"events", B64(events)}};
+        if (!batch.empty()) f.emplace_back("batchID", B64(batch));
+        return m_server->Post("/sendEvents", f);
+    };
+    EXPECT_EQ(send("ev-user", R"([{"kind":"design","name":"StageProgress:Start","seq":1}])", "b1").Body, "1");
+    EXPECT_EQ(
+        send("ev-user", R"([{"kind":"design","name":"Score:2","seq":2},{"kind":"ad","seq":3}])", "b2").Body,
+        "1");
+    // The game resends a batch whose answer it lost: kept once.
+    EXPECT_EQ(
+        send("ev-user", R"([{"kind":"design","name":"Score:2","seq":2},{"kind":"ad","seq":3}])", "b2").Body,
+        "1");
+    // Without an id every batch is kept; another player's events are apart.
+    EXPECT_EQ(send("other", R"([{"seq":1}])", "").Body, "1");
+    EXPECT_EQ(send("other", R"([{"seq":1}])", "").Body, "1");
+
+    struct Bad {
+        const char* why;
+        std::string events;
+    };
+    for (const Bad& bad :
+         {Bad{"not JSON", "[{"}, Bad{"not an array", R"({"seq":1})"}, Bad{"empty", "[]"},
+          Bad{"not objects", "[1,2]"}, Bad{"too long", "[" + std::string(40000, ' ') + "{}]"},
+          Bad{"bad UTF-8", "[{\"n\":\"\xff\"}]"}}) {
+        EXPECT_EQ(send("ev-user", bad.events, "bad").Status, 400) << bad.why;
+    }
+    EXPECT_EQ(
+        m_server->Post("/sendEvents", {{"gameCode", B64("vexa-dev")}, {"userID", B64("ev-user")}}).Status,
+        400);
+    EXPECT_EQ(send("ev-user", R"([{"seq":9}])", "").Status, 200);
+
+    const std::vector<std::string> want = {R"({"kind":"design","name":"StageProgress:Start","seq":1})",
+                                           R"({"kind":"design","name":"Score:2","seq":2})",
+                                           R"({"kind":"ad","seq":3})", R"({"seq":9})"};
+    EXPECT_EQ(m_store->EventsOf("vexa-dev", "ev-user", 100), want);
+    EXPECT_EQ(m_store->EventsOf("vexa-dev", "ev-user", 2),
+              std::vector<std::string>(want.begin(), want.begin() + 2));
+    EXPECT_EQ(m_store->EventsOf("vexa-dev", "other", 100).size(), 2u);
+    EXPECT_TRUE(m_store->EventsOf("b64-game", "ev-user", 100).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Protocol, ::testing::Values("sqlite", "redis"),
                          [](const auto& info) { return info.param; });
 

@@ -94,6 +94,13 @@ public:
                     const std::vector<std::string>& ids) override {
         m_store->InsertRows(t, rows, ids);
     }
+    bool AppendEvents(const std::string& g, const std::string& u, const std::string& b,
+                      const std::vector<std::string>& e, int64_t at) override {
+        return m_store->AppendEvents(g, u, b, e, at);
+    }
+    std::vector<std::string> EventsOf(const std::string& g, const std::string& u, int64_t n) override {
+        return m_store->EventsOf(g, u, n);
+    }
     int64_t CountRows(const std::string& t) override { return m_store->CountRows(t); }
 
 private:

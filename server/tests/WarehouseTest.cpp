@@ -80,6 +80,11 @@ public:
     void AppendLog(const std::string&, const std::string&, int64_t) override {}
     void RecordAdRevenue(const std::string&, const std::string&, const std::string&, const std::string&,
                          const std::string&, const std::string&, int64_t) override {}
+    bool AppendEvents(const std::string&, const std::string&, const std::string&,
+                      const std::vector<std::string>&, int64_t) override {
+        return true;
+    }
+    std::vector<std::string> EventsOf(const std::string&, const std::string&, int64_t) override { return {}; }
     void InsertRows(const std::string& table, const std::vector<std::string>& rows,
                     const std::vector<std::string>& ids) override {
         for (size_t i = 0; i < rows.size(); ++i) {

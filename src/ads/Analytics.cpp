@@ -4,14 +4,17 @@
 
 #include <charconv>
 
+#include "ads/AttributionObjectScript.hpp"
 #include "app/base/VariableManager.hpp"
+#include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
+#include "services/QuillonCommon.hpp"
 #include "services/QuillonEvent.hpp"
 
 namespace {
-std::shared_ptr<IRemoteConfig>& RemoteConfig() {
-    static std::shared_ptr<IRemoteConfig> config;
-    return config;
+
+platform::IAnalytics* Kit() {
+    return platform::HasServices() ? platform::Services().analytics : nullptr;
 }
 
 std::optional<int> ParseInt(const std::string& s) {
@@ -28,23 +31,35 @@ std::optional<bool> ParseBool(std::string s) {
     if (s == "false") return false;
     return std::nullopt;
 }
-}  // namespace
 
-void Analytics::SetRemoteConfig(std::shared_ptr<IRemoteConfig> config) {
-    RemoteConfig() = std::move(config);
-}
+}  // namespace
 
 void Analytics::Initialize(bool appTracking, std::function<void()> finish) {
     if (!IsInitialized()) Initialize();
     m_finish = finish;
     IsAppTracking = appTracking;
+    bool finished = false;
     try {
+        // The second analytics kit has nothing to start on the desktop: it is only ever started.
+        if (auto* kit = Kit()) {
+            std::string address, gameCode;
+            if (auto* common = QuillonCommon::Instance()) {
+                address = common->address;
+                gameCode = common->gameKey;
+            }
+            kit->Start({QuillonCommon::GetUserIndex(), address, gameCode});
+        }
         spdlog::info("Analytics: started");
+        finished = true;
+        if (finish) finish();
+        iniGA = true;
+        if (auto* attribution = AttributionObjectScript::Instance()) attribution->InitSDK(appTracking, false);
     } catch (const std::exception& e) {
         if (auto* ev = QuillonEvent::Instance()) ev->SendLog(std::string("Load03 Error - ") + e.what());
+        spdlog::error("Analytics: the start failed: {}", e.what());
+        // Start-up goes on without the kit rather than wait for a finish that never comes.
+        if (!finished && finish) finish();
     }
-    if (finish) finish();
-    iniGA = true;
 }
 
 void Analytics::LoadUserGAConfig(bool first, std::function<void()> finishABTest) {
@@ -56,7 +71,7 @@ engine::Routine Analytics::LoadUserGAConfigRoutine(bool first, std::function<voi
     co_await engine::WaitForSeconds{1.0f};
     bool ready = false;
     for (int check = 1;; ++check) {
-        ready = RemoteConfig() && RemoteConfig()->IsReady();
+        ready = Kit() && Kit()->IsRemoteConfigReady();
         if (ready || check >= 6) break;
         co_await engine::WaitForSeconds{1.0f};
     }
@@ -71,12 +86,12 @@ engine::Routine Analytics::LoadUserGAConfigRoutine(bool first, std::function<voi
 }
 
 void Analytics::ApplyRemoteConfig(bool first) {
-    auto* config = RemoteConfig().get();
+    auto* kit = Kit();
     auto* vars = VariableManager::Instance();
     auto* user = UserDataManager::Instance();
-    if (!config || !vars || !user) return;
+    if (!kit || !vars || !user) return;
     auto get = [&](const std::string& key, const std::string& fallback) {
-        return config->Get(key).value_or(fallback);
+        return kit->GetRemoteConfigValue(key).value_or(fallback);
     };
     if (first) {
         const std::string ab = get("ABTest", "A");
@@ -95,12 +110,38 @@ void Analytics::ApplyRemoteConfig(bool first) {
         user->SetGameEndReview(*v);
 }
 
+bool Analytics::MaySendDesignEvent() const {
+    if (!iniGA) return false;
+    auto* user = UserDataManager::Instance();
+    return !user || user->GetSendLog();
+}
+
 void Analytics::LogDesignEvent(const std::string& eventName) {
     spdlog::info("design event {}", eventName);
+    if (auto* kit = Kit(); kit && MaySendDesignEvent()) kit->DesignEvent(eventName);
 }
 
 void Analytics::LogDesignEvent(const std::string& eventName, float eventValue) {
     spdlog::info("design event {} = {}", eventName, eventValue);
+    if (auto* kit = Kit(); kit && MaySendDesignEvent()) kit->DesignEvent(eventName, eventValue);
+}
+
+void Analytics::LogAdEvent(platform::AdAction action, platform::AdFormat format, const std::string& network,
+                           const std::string& placement) {
+    if (auto* kit = Kit()) kit->AdEvent(action, format, network, placement);
+}
+
+void Analytics::LogAdRevenue(const platform::AdImpression& impression) {
+    if (auto* kit = Kit()) kit->AdRevenue(impression);
+    if (auto* attribution = AttributionObjectScript::Instance()) attribution->LogAdRevenue(impression);
+}
+
+std::string Analytics::ScoreEventName(int64_t score) {
+    return "Score:" + std::to_string(score / 50);
+}
+
+void Analytics::Update() {
+    if (auto* kit = Kit()) kit->Update();
 }
 
 static const bool kRegistered = engine::RegisterComponent<Analytics>("Analytics");

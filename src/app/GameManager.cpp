@@ -524,7 +524,7 @@ void GameManager::GameEnd() {
         if (result->beatPercentage >= 0)
             PopupGateway::Open("UIPopup_ResultQuillon", Parameters{result->beatPercentage});
         if (auto* analytics = Analytics::Instance()) {
-            analytics->LogDesignEvent("Score:" + std::to_string(score / 50));
+            analytics->LogDesignEvent(Analytics::ScoreEventName(score));
             analytics->LogDesignEvent("StageProgress:End");
         }
         GameStep = ::GameStep::GameEnd;

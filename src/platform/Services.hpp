@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/Analytics.hpp"
 #include "platform/AppInfo.hpp"
+#include "platform/Attribution.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Deployment.hpp"
 #include "platform/Haptics.hpp"
@@ -25,10 +27,12 @@ struct PlatformServices {
     IAppInfo* appInfo = nullptr;
     IWebRequests* web = nullptr;
     DeploymentSettings* deployment = nullptr;
-    IReviewService* review = nullptr;  // none: every review request fails
-    IShareService* share = nullptr;    // none: every share reports NotShared
-    IHaptics* haptics = nullptr;       // none: no pulses
-    IRegion* region = nullptr;         // none: the desktop's (ICU, the system locale)
+    IReviewService* review = nullptr;     // none: every review request fails
+    IShareService* share = nullptr;       // none: every share reports NotShared
+    IHaptics* haptics = nullptr;          // none: no pulses
+    IRegion* region = nullptr;            // none: the desktop's (ICU, the system locale)
+    IAnalytics* analytics = nullptr;      // none: events go nowhere, the remote configuration is never ready
+    IAttribution* attribution = nullptr;  // none: nothing is attributed
     // Opens a web address in the desktop's browser; none: nothing opens.
     std::function<bool(const std::string& address)> openWebAddress;
     AppPaths paths;

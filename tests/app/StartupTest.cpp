@@ -19,17 +19,6 @@ namespace {
 using platform::NetworkReachability;
 using platform::WebResult;
 
-struct FakeRemoteConfig : IRemoteConfig {
-    bool ready = true;
-    std::map<std::string, std::string> values;
-    bool IsReady() const override { return ready; }
-    std::optional<std::string> Get(const std::string& key) const override {
-        auto it = values.find(key);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-};
-
 struct PopupRecord {
     std::string name;
     Parameters parameters;
@@ -54,7 +43,6 @@ struct StartupFixture : ::testing::Test {
     void TearDown() override {
         runtime.reset();
         PopupGateway::Get().OpenPopup = nullptr;
-        Analytics::SetRemoteConfig(nullptr);
         AdManager::SetSdkStarter(nullptr);
     }
 
@@ -147,10 +135,9 @@ TEST_F(StartupFixture, RemoteConfigurationNeverReadyFinishesAboutSixAndAHalfSeco
 }
 
 TEST_F(StartupFixture, RemoteConfigurationAppliesTheGroupOnTheFirstRunOnlyAndTuningEveryRun) {
-    auto config = std::make_shared<FakeRemoteConfig>();
-    config->values = {
+    services.analytics.remoteReady = true;
+    services.analytics.remoteValues = {
         {"ABTest", "C"}, {"FruitRefill", "45"}, {"InAppReview", "True"}, {"GameEndReview", "false"}};
-    Analytics::SetRemoteConfig(config);
     Start();
     ASSERT_TRUE(RunUntilFinished());
     const UserData& first = UserDataManager::Instance()->GetUserData();
@@ -162,7 +149,8 @@ TEST_F(StartupFixture, RemoteConfigurationAppliesTheGroupOnTheFirstRunOnlyAndTun
     EXPECT_TRUE(QuillonSaveLoad::Exists("UserData"));
 
     // Second launch on the same device: the group stays, the tuning is read again.
-    config->values = {{"ABTest", "D"}, {"FruitRefill", "not a number"}, {"InAppReview", "False"}};
+    services.analytics.remoteValues = {
+        {"ABTest", "D"}, {"FruitRefill", "not a number"}, {"InAppReview", "False"}};
     const size_t linesBefore = logs.Lines().size();
     Start();
     ASSERT_TRUE(RunUntilFinished());
@@ -173,6 +161,15 @@ TEST_F(StartupFixture, RemoteConfigurationAppliesTheGroupOnTheFirstRunOnlyAndTun
     EXPECT_TRUE(second.GameEndReview);  // absent remotely: the scene's default
     for (size_t i = linesBefore; i < logs.Lines().size(); ++i)
         EXPECT_EQ(logs.Lines()[i].text.find("Install:"), std::string::npos);
+}
+
+TEST_F(StartupFixture, AnAnalyticsKitWhoseStartThrowsDoesNotHoldStartUp) {
+    services.analytics.startError = "kit is broken";
+    Start();
+    ASSERT_TRUE(RunUntilFinished());
+    // Long before the ten seconds a kit that never answers is given.
+    EXPECT_LT(logs.TimeOf("Analytics Initialized") - logs.TimeOf("Analytics Init"), 1.0);
+    EXPECT_TRUE(services.analytics.DesignNames().empty()) << "the kit never started";
 }
 
 TEST_F(StartupFixture, AnAnswerAfterTenSecondsHasNoEffectNotEvenQuitting) {

@@ -4,7 +4,8 @@
 Starts vexa-services on a free loopback port (SQLite in a temporary folder, or Redis when --redis is
 given), lets the headless bot play games on a data folder of its own with the game pointed at that
 server, then reads the boards back over the wire the way any client would and checks that the bot's
-player stands on them: right rank, score, name and country, in both payload encodings.
+player stands on them: right rank, score, name and country, in both payload encodings. The game's
+event file holds each game's design events in order, and (on SQLite) the server holds the same events.
 
 The game's warehouse heartbeat goes through the real service-account flow too: the run makes a
 development account (scripts/local-services.sh), the game signs in with it and its rows must reach
@@ -108,6 +109,33 @@ def player_facts(data_dir):
     return rows.get("QuillonUserKey"), profile
 
 
+def check_events(state_dir, db_path, user_key, scores):
+    """The event file holds each game's design events in order; the server holds the same events."""
+    with open(os.path.join(state_dir, "analytics", "events.jsonl")) as f:
+        local = [json.loads(line) for line in f]
+    names = [e["name"] for e in local if e.get("kind") == "design"]
+    want = []
+    for score in scores:
+        want += ["StageProgress:Start", "StartSetting:Skin:", "StartSetting:BG:", f"Score:{score // 50}",
+                 "StageProgress:End"]
+    got = [n for n in names if n.startswith(("StageProgress:", "StartSetting:", "Score:"))]
+    if len(got) != len(want) or any(not g.startswith(w) for g, w in zip(got, want)):
+        raise AssertionError(f"the event file's design events {got} are not {want}")
+    if "StartSetting:Skin:Fruit" not in got:
+        raise AssertionError(f"no fruit skin event in {got}")
+    if db_path:
+        db = sqlite3.connect(db_path)
+        try:
+            remote = [json.loads(row[0]) for row in db.execute(
+                "SELECT event FROM events WHERE game = ? AND user = ? ORDER BY id", (GAME_KEY, user_key))]
+        finally:
+            db.close()
+        if remote != local:
+            raise AssertionError(f"the server holds {len(remote)} events, the file {len(local)}; "
+                                 f"first difference at {next((i for i, (a, b) in enumerate(zip(remote, local)) if a != b), min(len(remote), len(local)))}")
+    return len(local)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--server", required=True)
@@ -187,6 +215,8 @@ def main():
         if scores and (not total or total[0]["score"] != sum(scores)):
             raise AssertionError(f"total points board {total} is not the sum of {scores}")
         rows = 0
+        events = check_events(os.path.join(tmp, "state"), None if args.redis_server else
+                              os.path.join(tmp, "services.db"), user_key, scores)
         if not args.redis_server:
             # The heartbeat: a lobby left open for a few seconds of game time sends its first row.
             subprocess.run(
@@ -202,7 +232,7 @@ def main():
             rows = len(heartbeat)
             if not heartbeat or heartbeat[0][0] != user_key or heartbeat[0][2] != "000":
                 raise AssertionError(f"no heartbeat row of this player reached the warehouse: {heartbeat}")
-        print(f"e2e: {rows} heartbeat rows, {len(scores)} games, best {max(scores) if scores else 0}, "
+        print(f"e2e: {events} events, {rows} heartbeat rows, {len(scores)} games, best {max(scores) if scores else 0}, "
               f"on the boards as {profile['UserName']} ({profile.get('CountryCode', '')})")
         return 0
     except AssertionError as e:

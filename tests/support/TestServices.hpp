@@ -1,6 +1,6 @@
 // A test bed: a fresh runtime with fake outside services (memory store, fake clock, fake app info,
-// fake web, fixed region data, development deployment settings) and the game's links as start-up
-// installs them. Header-only so every test folder can use it.
+// fake web, fixed region data, recording analytics and attribution kits, development deployment settings) and
+// the game's links as start-up installs them. Header-only so every test folder can use it.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "platform/Share.hpp"
 #include "platform/test/FakeRegion.hpp"
 #include "platform/test/FakeWebRequests.hpp"
+#include "platform/test/TestMeasurement.hpp"
 
 namespace testbed {
 
@@ -29,7 +30,9 @@ struct Services {
     platform::FakeReviewService review;
     platform::FakeShareService share;
     platform::FakeHaptics haptics;
-    platform::FakeRegion region;  // dates as YYYY-MM-DD whatever the machine's locale
+    platform::FakeRegion region;        // dates as YYYY-MM-DD whatever the machine's locale
+    platform::TestAnalytics analytics;  // remote configuration never ready unless a test says so
+    platform::TestAttribution attribution;
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -52,6 +55,8 @@ struct Services {
         s.share = &share;
         s.haptics = &haptics;
         s.region = &region;
+        s.analytics = &analytics;
+        s.attribution = &attribution;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());

@@ -53,7 +53,6 @@ struct LobbyFixture : ::testing::Test {
     void TearDown() override {
         runtime.reset();
         PopupGateway::Get().OpenPopup = nullptr;
-        Analytics::SetRemoteConfig(nullptr);
         AdManager::SetSdkStarter(nullptr);
     }
 
