@@ -22,6 +22,7 @@
 #include "engine/FrameClock.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Template.hpp"
+#include "engine/Time.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/UIRender.hpp"
@@ -201,6 +202,14 @@ int main(int argc, char** argv) {
     auto share = platform::MakeDesktopShareService();
     auto haptics = platform::MakeDesktopHaptics();
     auto region = platform::MakeDesktopRegion();
+    // The bot sits through every advert it is offered: each closes by itself as soon as it may,
+    // after a short run unless the settings ask for a length.
+    if (autoplay || recorded) {
+        deployment.Set("AdAutoClose", true);
+        if (!deployment.Has("RewardedAdMilliseconds")) deployment.Set("RewardedAdMilliseconds", 300);
+        if (!deployment.Has("InterstitialCloseSeconds")) deployment.Set("InterstitialCloseSeconds", 0);
+    }
+    auto ads = platform::MakeDesktopAds(deployment, paths.assets, platform::OpenWebAddress);
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
@@ -211,6 +220,7 @@ int main(int argc, char** argv) {
     services.share = share.get();
     services.haptics = haptics.get();
     services.region = region.get();
+    services.ads = ads.get();
     services.openWebAddress = platform::OpenWebAddress;
     services.deployment = &deployment;
     services.paths = paths;
@@ -240,6 +250,7 @@ int main(int argc, char** argv) {
         });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
+        runtime.AddFrameStartHook([&] { ads->Poll(engine::Time::unscaledDeltaTime()); });
         // A headless bot or replay draws only the frames it saves.
         const bool drawEveryFrame = !(headless && (autoplay || recorded));
         bool drawThisFrame = false;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ads/AdLinks.hpp"
 #include "app/GameManager.hpp"
 #include "app/UIManager.hpp"
 #include "app/base/FindManager.hpp"
@@ -15,6 +16,7 @@
 #include "stage/StageController_Camera.hpp"
 #include "stage/StageController_Input.hpp"
 #include "stage/StageLinks.hpp"
+#include "ui/BannerArea.hpp"
 #include "ui/UIController_Gauge.hpp"
 #include "ui/UIController_Next.hpp"
 #include "ui/UIController_Score.hpp"
@@ -155,6 +157,19 @@ void InstallServiceLinks() {
     ServiceLinks::Install(std::move(services));
 }
 
+void InstallAdLinks() {
+    AdLinks ads;
+    ads.IsGameInitialized = [] {
+        auto* gm = GameManager::Instance();
+        return !gm || gm->IsInitialize;  // no game flow (a tool, a test scene): nothing to wait for
+    };
+    ads.BannerChanged = [] {
+        auto* ui = UIManager::Instance();
+        if (auto* area = ui ? ui->BannerArea() : nullptr) area->Initialize();
+    };
+    AdLinks::Install(std::move(ads));
+}
+
 }  // namespace
 
 void InstallGameLinks() {
@@ -162,4 +177,5 @@ void InstallGameLinks() {
     InstallStageLinks();
     InstallPlayerLinks();
     InstallServiceLinks();
+    InstallAdLinks();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Ads.hpp"
 #include "platform/AppInfo.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Deployment.hpp"
@@ -29,6 +30,7 @@ struct PlatformServices {
     IShareService* share = nullptr;    // none: every share reports NotShared
     IHaptics* haptics = nullptr;       // none: no pulses
     IRegion* region = nullptr;         // none: the desktop's (ICU, the system locale)
+    IAds* ads = nullptr;               // none: no advert is ever ready
     // Opens a web address in the desktop's browser; none: nothing opens.
     std::function<bool(const std::string& address)> openWebAddress;
     AppPaths paths;

@@ -1,6 +1,6 @@
 // A test bed: a fresh runtime with fake outside services (memory store, fake clock, fake app info,
-// fake web, fixed region data, development deployment settings) and the game's links as start-up
-// installs them. Header-only so every test folder can use it.
+// fake web, fixed region data, a scriptable ad kit, development deployment settings) and the game's links as
+// start-up installs them. Header-only so every test folder can use it.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "platform/Share.hpp"
 #include "platform/test/FakeRegion.hpp"
 #include "platform/test/FakeWebRequests.hpp"
+#include "platform/test/TestAds.hpp"
 
 namespace testbed {
 
@@ -30,6 +31,7 @@ struct Services {
     platform::FakeShareService share;
     platform::FakeHaptics haptics;
     platform::FakeRegion region;  // dates as YYYY-MM-DD whatever the machine's locale
+    platform::TestAds ads;        // starts at once; no load answers until a test says so
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -52,6 +54,7 @@ struct Services {
         s.share = &share;
         s.haptics = &haptics;
         s.region = &region;
+        s.ads = &ads;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());

@@ -54,7 +54,6 @@ struct LobbyFixture : ::testing::Test {
         runtime.reset();
         PopupGateway::Get().OpenPopup = nullptr;
         Analytics::SetRemoteConfig(nullptr);
-        AdManager::SetSdkStarter(nullptr);
     }
 
     // Starts the game and runs it to the lobby.
