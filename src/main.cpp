@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "BuildInfo.hpp"
+#include "ads/AdManager.hpp"
 #include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
 #include "dev/AutoPlay.hpp"
@@ -43,12 +44,15 @@ bool HasDisplay() {
 void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
     const auto& games = bot.Games();
     double score = 0, seconds = 0, frames = 0;
-    int64_t merges = 0, drops = 0, outside = 0, unfinished = 0;
+    int64_t merges = 0, drops = 0, outside = 0, unfinished = 0, offers = 0, revives = 0;
     for (size_t i = 0; i < games.size(); ++i) {
         const auto& g = games[i];
-        std::printf("game %zu: score %d, merges %lld, drops %d, items %d, game time %.1f s (%lld frames)%s\n",
-                    i + 1, g.score, static_cast<long long>(g.merges), g.drops, g.itemsUsed, g.gameSeconds,
-                    static_cast<long long>(g.frames), g.endedByCheck ? "" : ", NOT ended by the end check");
+        std::printf(
+            "game %zu: score %d, merges %lld, drops %d, items %d, revive offers %d, revives %d, refill "
+            "breaks %d, game time %.1f s (%lld frames)%s\n",
+            i + 1, g.score, static_cast<long long>(g.merges), g.drops, g.itemsUsed, g.reviveOffers, g.revives,
+            g.refillBreaks, g.gameSeconds, static_cast<long long>(g.frames),
+            g.endedByCheck ? "" : ", NOT ended by the end check");
         score += g.score;
         seconds += g.gameSeconds;
         frames += static_cast<double>(g.frames);
@@ -56,8 +60,19 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
         drops += g.drops;
         outside += g.fruitsOutside;
         unfinished += g.endedByCheck ? 0 : 1;
+        offers += g.reviveOffers;
+        revives += g.revives;
     }
     if (games.empty()) return;
+    const AdManager::Counts& ads = AdManager::GetCounts();
+    std::printf(
+        "autoplay adverts: %lld revive offers, %lld revives (%.2f per game); rewarded shown %lld, answered "
+        "%lld, paid %lld; interstitials shown %lld, answered %lld; ends with no caller %lld\n",
+        static_cast<long long>(offers), static_cast<long long>(revives),
+        static_cast<double>(revives) / static_cast<double>(games.size()),
+        static_cast<long long>(ads.rewardedShown), static_cast<long long>(ads.rewardedAnswered),
+        static_cast<long long>(ads.rewardedPaid), static_cast<long long>(ads.interstitialShown),
+        static_cast<long long>(ads.interstitialAnswered), static_cast<long long>(ads.answersWithoutCaller));
     const double n = static_cast<double>(games.size());
     std::printf(
         "autoplay: %zu game%s in %.2f s of wall time (%.2f games/s, %.0f simulated frames/s): mean score "
@@ -99,6 +114,7 @@ int main(int argc, char** argv) {
     platform::PathOverrides overrides;
     bool autoplay = false;
     bool autoplayItems = false;
+    bool autoplayAdverts = false;
     int autoplayGames = -1;
     uint32_t autoplaySeed = 1;
     DevView::Options view;
@@ -125,6 +141,8 @@ int main(int argc, char** argv) {
     cli.add_option("--games", autoplayGames,
                    "Games the bot plays (headless default 1; windowed default: no end)")
         ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--adverts", autoplayAdverts,
+                 "With --autoplay: take every revive offer by watching its rewarded advert");
     cli.add_flag("--items", autoplayItems,
                  "The bot also uses the Rotate, Burst and Change items now and then");
     std::optional<uint32_t> seed;
@@ -262,6 +280,7 @@ int main(int argc, char** argv) {
             AutoPlay::Options o;
             o.seed = autoplaySeed;
             o.useItems = autoplayItems;
+            o.watchAdverts = autoplayAdverts;
             o.games = autoplayGames >= 0 ? autoplayGames : (headless ? 1 : 0);
             bot.emplace(o);
             bot->Attach(runtime);

@@ -48,6 +48,11 @@ void SendLog(const std::string& line) {
     if (auto* ev = QuillonEvent::Instance()) ev->SendLog(line);
 }
 
+AdManager::Counts& TheCounts() {
+    static AdManager::Counts counts;
+    return counts;
+}
+
 // Hands a stored callback over and clears the slot first, so that a callback that starts the next
 // advert stores its own callback safely.
 void Answer(AdManager::Callback& slot, bool value) {
@@ -62,6 +67,10 @@ engine::Routine After(float seconds, std::function<void()> fn) {
 }
 
 }  // namespace
+
+const AdManager::Counts& AdManager::GetCounts() {
+    return TheCounts();
+}
 
 void AdManager::SetReporters(std::function<void(const AdEvent&)> onEvent,
                              std::function<void(const AdRevenue&)> onRevenue) {
@@ -279,7 +288,9 @@ void AdManager::ShowInterstitial(Callback callback, bool checkTime) {
         if (callback) callback(false);
         return;
     }
-    m_callbackInterstitialVideo = std::move(callback);
+    m_callbackInterstitialVideo = callback ? std::move(callback) : Callback([](bool) {});
+    m_interstitialPending = true;
+    ++TheCounts().interstitialShown;
     m_curInterstitialTime = 0;
     Kit()->Show(AdFormat::Interstitial, Unit(AdFormat::Interstitial));
 }
@@ -289,7 +300,9 @@ void AdManager::ShowRewardVideo(Callback startCallback, Callback callback) {
         if (startCallback) startCallback(false);
         return;
     }
-    m_callbackRewardVideo = std::move(callback);
+    m_callbackRewardVideo = callback ? std::move(callback) : Callback([](bool) {});
+    m_rewardedPending = true;
+    ++TheCounts().rewardedShown;
     if (startCallback) startCallback(true);
     // The start callback may have ended the scene, or the kit gone.
     if (Kit()) Kit()->Show(AdFormat::Rewarded, Unit(AdFormat::Rewarded));
@@ -299,7 +312,8 @@ void AdManager::Reward(const platform::AdInfo& info) {
     spdlog::info("RewardedAd Receive Reward");
     Report(AdEvent::Action::RewardReceived, AdFormat::Rewarded, info.networkName, info.adUnitId);
     if (m_callbackRewardVideo) m_curInterstitialTime = 0;
-    Answer(m_callbackRewardVideo, true);
+    if (m_callbackRewardVideo) ++TheCounts().rewardedPaid;
+    Answered(m_rewardedPending, m_callbackRewardVideo, TheCounts().rewardedAnswered, true);
 }
 
 void AdManager::Closed(AdFormat format) {
@@ -307,11 +321,11 @@ void AdManager::Closed(AdFormat format) {
         m_interstitialShowing = false;
         LoadInterstitial();
         m_curInterstitialTime = 0;
-        Answer(m_callbackInterstitialVideo, true);
+        Answered(m_interstitialPending, m_callbackInterstitialVideo, TheCounts().interstitialAnswered, true);
     } else if (format == AdFormat::Rewarded) {
         LoadRewardedAd();
         spdlog::info("RewardedAd Hidden");
-        Answer(m_callbackRewardVideo, false);
+        Answered(m_rewardedPending, m_callbackRewardVideo, TheCounts().rewardedAnswered, false);
     }
 }
 
@@ -321,10 +335,10 @@ void AdManager::DisplayFailed(AdFormat format, const platform::AdInfo& info) {
     if (format == AdFormat::Interstitial) {
         m_interstitialShowing = false;
         LoadInterstitial();
-        Answer(m_callbackInterstitialVideo, false);
+        Answered(m_interstitialPending, m_callbackInterstitialVideo, TheCounts().interstitialAnswered, false);
     } else if (format == AdFormat::Rewarded) {
         LoadRewardedAd();
-        Answer(m_callbackRewardVideo, false);
+        Answered(m_rewardedPending, m_callbackRewardVideo, TheCounts().rewardedAnswered, false);
     }
 }
 
@@ -353,6 +367,19 @@ void AdManager::Report(AdEvent::Action action, AdFormat format, const std::strin
     spdlog::debug("AdManager: ad event {} {} {}", static_cast<int>(action), platform::AdFormatName(format),
                   unit);
     if (TheReporters().onEvent) TheReporters().onEvent(e);
+}
+
+// An advert ended: its caller, if still waiting, hears `value`; an end with no one waiting is
+// counted only when a show was outstanding and its callback is gone (a fault).
+void AdManager::Answered(bool& pending, Callback& slot, int64_t& answers, bool value) {
+    if (!pending) return;
+    pending = false;
+    if (!slot) {
+        ++TheCounts().answersWithoutCaller;
+        return;
+    }
+    ++answers;
+    Answer(slot, value);
 }
 
 void AdManager::ShowBanner(bool show) {

@@ -116,6 +116,14 @@ public:
     ReadyAds ReadyRewardedAd;           // readiness of the rewarded advert; other parts listen
     bool ReadyRewardedAdVideo = false;  // the last value sent on ReadyRewardedAd
 
+    // Shown adverts and the answers their callers were given; a shown advert answers exactly once.
+    struct Counts {
+        int64_t rewardedShown = 0, rewardedAnswered = 0, rewardedPaid = 0;
+        int64_t interstitialShown = 0, interstitialAnswered = 0;
+        int64_t answersWithoutCaller = 0;  // a callback slot found empty when an advert ended
+    };
+    static const Counts& GetCounts();
+
     // Seen by tests: the pacing clock and the delays of the reloads waiting now.
     float CurrentInterstitialTime() const { return m_curInterstitialTime; }
     static float RetryDelay(platform::AdFormat format, int32_t failures);
@@ -149,6 +157,9 @@ private:
     Callback m_callbackRewardVideo;
     bool m_mrecLoaded = false;
     bool m_showMREC = false;
-    bool m_interstitialShowing = false;
+    bool m_interstitialShowing = false;  // an impression whose revenue is not yet logged
+    bool m_interstitialPending = false;  // a shown interstitial has not yet answered
+    bool m_rewardedPending = false;
+    void Answered(bool& pending, Callback& slot, int64_t& answers, bool value);
     bool m_kitStarted = false;
 };
