@@ -75,8 +75,8 @@ def house_ad():
         image("Dim", rt(), [0.08, 0.05, 0.12, 1], raycast=True),
         node("Card", [rt(), {"type": "Image", "m_raycastTarget": True, "m_preserveAspect": True},
                       {"type": "Button"}], [
-            text("Title", 76, "", rect=rt((0, 0), (1, 0), (0.5, 0.5), (0, 1460), (-240, 120)), wrap=True),
-            text("Caption", 50, "", rect=rt((0, 0), (1, 0), (0.5, 0.5), (0, 1330), (-240, 100)), wrap=True),
+            text("Title", 76, "", rect=rt((0, 0), (1, 0), (0.5, 0.5), (0, 600), (-240, 120)), wrap=True),
+            text("Caption", 50, "", rect=rt((0, 0), (1, 0), (0.5, 0.5), (0, 470), (-240, 100)), wrap=True),
             text("Countdown", 72, "15", colour="#FFFFFF", outline="#7A4A10",
                  rect=rt((0.5, 0), (0.5, 0), (0.5, 0.5), (0, 250), (380, 130))),
         ]),

@@ -8,6 +8,7 @@
 
 #include "ads/AdManager.hpp"
 #include "app/GameManager.hpp"
+#include "app/UIManager.hpp"
 #include "app/base/PopupGateway.hpp"
 #include "app/base/VariableManager.hpp"
 #include "engine/Template.hpp"
@@ -17,7 +18,9 @@
 #include "player/UserDataManager.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "support/LogCapture.hpp"
+#include "support/Offscreen.hpp"
 #include "support/TestServices.hpp"
+#include "ui/BannerArea.hpp"
 #include "ui/UIHouseAd.hpp"
 #include "ui/UIPopup_FruitRefill.hpp"
 #include "ui/UIPopup_HeartRefill.hpp"
@@ -32,6 +35,7 @@ struct AdvertPopups : ::testing::Test {
     testbed::Services services;
     std::unique_ptr<platform::ICardAds> house;  // set before Start to play on the house network
     std::unique_ptr<engine::Runtime> runtime;
+    int width = 1080, height = 1920;
 
     void SetUp() override { services.appInfo.reachability = platform::NetworkReachability::NotReachable; }
     void TearDown() override {
@@ -41,6 +45,11 @@ struct AdvertPopups : ::testing::Test {
     void Start() {
         if (house) platform::Services().ads = house.get();
         runtime = std::make_unique<engine::Runtime>();
+        auto& screen = runtime->screen();
+        screen.width = width;
+        screen.height = height;
+        screen.safeWidth = static_cast<float>(width);
+        screen.safeHeight = static_cast<float>(height);
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
         ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
@@ -139,6 +148,48 @@ TEST_F(AdvertPopups, TheHouseRewardedCardCountsDownAndAnEarlyCloseAsksThenPaysNo
     view->m_closeButton->onClick.Invoke();
     EXPECT_FALSE(view->IsFullScreenShowing());
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
+}
+
+// The banner strip sits exactly in the band the banner area keeps free, at both phone sizes; with
+// VDD_UI_SCREENSHOTS set the rewarded card and the heart popup are saved to look at.
+TEST_F(AdvertPopups, TheBannerStripFillsTheFreedBandAndTheCardsDraw) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(w);
+        width = w;
+        height = h;
+        services.deployment.Set("AdLoadMilliseconds", 100);
+        house = platform::MakeDesktopAds(services.deployment, testbed::Services::AssetDir(), nullptr);
+        Start();
+        {
+            testbed::Offscreen screen(w, h);
+            Run(1.5);  // the banner loads and the area re-evaluates
+            auto* area = UIManager::Instance()->BannerArea();
+            auto* strip = UIHouseAd::Instance()->m_banner->GetComponent<engine::ui::RectTransform>();
+            ASSERT_TRUE(UIHouseAd::Instance()->m_banner->activeSelf());
+            EXPECT_GT(strip->sizeDelta().y, 0);
+            EXPECT_NEAR(area->GetComponent<engine::ui::RectTransform>()->offsetMin().y, strip->sizeDelta().y,
+                        1.0);
+            screen.Draw();
+            screen.Save("ads_", "banner_lobby");
+
+            AdManager::Instance()->ShowRewardVideo(nullptr, nullptr);
+            Run(1.1);
+            screen.Draw();
+            screen.Save("ads_", "rewarded");
+            UIHouseAd::Instance()->m_closeButton->onClick.Invoke();
+            screen.Draw();
+            screen.Save("ads_", "rewarded_close_early");
+            UIHouseAd::Instance()->m_leaveButton->onClick.Invoke();
+
+            users()->SetHeart(MaxHearts() - 1);
+            ASSERT_TRUE(PopupGateway::Open("UIPopup_HeartRefill"));
+            Run(1.2);
+            screen.Draw();
+            screen.Save("ads_", "heart_refill");
+            runtime.reset();
+        }
+        platform::Services().ads = &services.ads;
+    }
 }
 
 }  // namespace
