@@ -224,8 +224,8 @@ int main(int argc, char** argv) {
     // after a short run unless the settings ask for a length.
     if (autoplay || recorded) {
         deployment.Set("AdAutoClose", true);
-        if (!deployment.Has("RewardedAdMilliseconds")) deployment.Set("RewardedAdMilliseconds", 300);
-        if (!deployment.Has("InterstitialCloseSeconds")) deployment.Set("InterstitialCloseSeconds", 0);
+        if (!std::getenv("VDD_REWARDEDADMILLISECONDS")) deployment.Set("RewardedAdMilliseconds", 300);
+        if (!std::getenv("VDD_INTERSTITIALCLOSESECONDS")) deployment.Set("InterstitialCloseSeconds", 0);
     }
     auto ads = platform::MakeDesktopAds(deployment, paths.assets, platform::OpenWebAddress);
 

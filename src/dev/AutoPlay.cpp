@@ -18,6 +18,7 @@
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Input.hpp"
 #include "stage/StageController_Score.hpp"
+#include "ui/UIHouseAd.hpp"
 #include "ui/UIPopup_FruitRefill.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
 
@@ -260,6 +261,12 @@ void AutoPlay::HandleAdverts() {
 void AutoPlay::Play(engine::Runtime& runtime) {
     ++m_current.frames;
     HandleAdverts();
+    // Nothing is played under a full-screen advert; a finger that was down is lifted first.
+    if (UIHouseAd* ad = UIHouseAd::Instance(); ad && ad->IsFullScreenShowing()) {
+        if (m_touchDown) Touch(runtime, m_lastTouch, kEnded);
+        m_gesture = Gesture::None;
+        return;
+    }
     GameManager* gm = Find<GameManager>();
     Stage* stage = Find<Stage>();
     auto* drop = Find<StageController_Drop>();
