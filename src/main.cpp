@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "BuildInfo.hpp"
+#include "ads/AdManager.hpp"
 #include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
 #include "dev/AutoPlay.hpp"
@@ -22,6 +23,7 @@
 #include "engine/FrameClock.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Template.hpp"
+#include "engine/Time.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/UIRender.hpp"
@@ -43,12 +45,15 @@ bool HasDisplay() {
 void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
     const auto& games = bot.Games();
     double score = 0, seconds = 0, frames = 0;
-    int64_t merges = 0, drops = 0, outside = 0, unfinished = 0;
+    int64_t merges = 0, drops = 0, outside = 0, unfinished = 0, offers = 0, revives = 0;
     for (size_t i = 0; i < games.size(); ++i) {
         const auto& g = games[i];
-        std::printf("game %zu: score %d, merges %lld, drops %d, items %d, game time %.1f s (%lld frames)%s\n",
-                    i + 1, g.score, static_cast<long long>(g.merges), g.drops, g.itemsUsed, g.gameSeconds,
-                    static_cast<long long>(g.frames), g.endedByCheck ? "" : ", NOT ended by the end check");
+        std::printf(
+            "game %zu: score %d, merges %lld, drops %d, items %d, revive offers %d, revives %d, refill "
+            "breaks %d, game time %.1f s (%lld frames)%s\n",
+            i + 1, g.score, static_cast<long long>(g.merges), g.drops, g.itemsUsed, g.reviveOffers, g.revives,
+            g.refillBreaks, g.gameSeconds, static_cast<long long>(g.frames),
+            g.endedByCheck ? "" : ", NOT ended by the end check");
         score += g.score;
         seconds += g.gameSeconds;
         frames += static_cast<double>(g.frames);
@@ -56,8 +61,19 @@ void PrintAutoplay(const AutoPlay& bot, double wallSeconds) {
         drops += g.drops;
         outside += g.fruitsOutside;
         unfinished += g.endedByCheck ? 0 : 1;
+        offers += g.reviveOffers;
+        revives += g.revives;
     }
     if (games.empty()) return;
+    const AdManager::Counts& ads = AdManager::GetCounts();
+    std::printf(
+        "autoplay adverts: %lld revive offers, %lld revives (%.2f per game); rewarded shown %lld, answered "
+        "%lld, paid %lld; interstitials shown %lld, answered %lld; ends with no caller %lld\n",
+        static_cast<long long>(offers), static_cast<long long>(revives),
+        static_cast<double>(revives) / static_cast<double>(games.size()),
+        static_cast<long long>(ads.rewardedShown), static_cast<long long>(ads.rewardedAnswered),
+        static_cast<long long>(ads.rewardedPaid), static_cast<long long>(ads.interstitialShown),
+        static_cast<long long>(ads.interstitialAnswered), static_cast<long long>(ads.answersWithoutCaller));
     const double n = static_cast<double>(games.size());
     std::printf(
         "autoplay: %zu game%s in %.2f s of wall time (%.2f games/s, %.0f simulated frames/s): mean score "
@@ -100,6 +116,7 @@ int main(int argc, char** argv) {
     platform::PathOverrides overrides;
     bool autoplay = false;
     bool autoplayItems = false;
+    bool autoplayAdverts = false;
     int autoplayGames = -1;
     uint32_t autoplaySeed = 1;
     DevView::Options view;
@@ -126,6 +143,8 @@ int main(int argc, char** argv) {
     cli.add_option("--games", autoplayGames,
                    "Games the bot plays (headless default 1; windowed default: no end)")
         ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--adverts", autoplayAdverts,
+                 "With --autoplay: take every revive offer by watching its rewarded advert");
     cli.add_flag("--items", autoplayItems,
                  "The bot also uses the Rotate, Burst and Change items now and then");
     std::optional<uint32_t> seed;
@@ -213,6 +232,14 @@ int main(int argc, char** argv) {
     auto eventSink = std::make_shared<platform::EventSink>(stateOk ? paths.state + "/analytics" : "");
     auto analytics = platform::MakeDesktopAnalytics(eventSink, paths.config);
     auto attribution = platform::MakeDesktopAttribution(eventSink);
+    // The bot sits through every advert it is offered: each closes by itself as soon as it may,
+    // after a short run unless the settings ask for a length.
+    if (autoplay || recorded) {
+        deployment.Set("AdAutoClose", true);
+        if (!std::getenv("VDD_REWARDEDADMILLISECONDS")) deployment.Set("RewardedAdMilliseconds", 300);
+        if (!std::getenv("VDD_INTERSTITIALCLOSESECONDS")) deployment.Set("InterstitialCloseSeconds", 0);
+    }
+    auto ads = platform::MakeDesktopAds(deployment, paths.assets, platform::OpenWebAddress);
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
@@ -225,6 +252,7 @@ int main(int argc, char** argv) {
     services.region = region.get();
     services.analytics = analytics.get();
     services.attribution = attribution.get();
+    services.ads = ads.get();
     services.openWebAddress = platform::OpenWebAddress;
     services.deployment = &deployment;
     services.paths = paths;
@@ -257,6 +285,7 @@ int main(int argc, char** argv) {
         });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
         runtime.AddFrameStartHook([&] { web->Poll(); });
+        runtime.AddFrameStartHook([&] { ads->Poll(engine::Time::unscaledDeltaTime()); });
         // A headless bot or replay draws only the frames it saves. A window shows a frame only when it
         // would look different from the one on screen (the game itself runs every frame all the same).
         const bool drawEveryFrame = !(headless && (autoplay || recorded));
@@ -281,6 +310,7 @@ int main(int argc, char** argv) {
             AutoPlay::Options o;
             o.seed = autoplaySeed;
             o.useItems = autoplayItems;
+            o.watchAdverts = autoplayAdverts;
             o.games = autoplayGames >= 0 ? autoplayGames : (headless ? 1 : 0);
             bot.emplace(o);
             bot->Attach(runtime);

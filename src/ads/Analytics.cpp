@@ -126,8 +126,8 @@ void Analytics::LogDesignEvent(const std::string& eventName, float eventValue) {
     if (auto* kit = Kit(); kit && MaySendDesignEvent()) kit->DesignEvent(eventName, eventValue);
 }
 
-void Analytics::LogAdEvent(platform::AdAction action, platform::AdFormat format, const std::string& network,
-                           const std::string& placement) {
+void Analytics::LogAdEvent(platform::AdAction action, platform::AdEventFormat format,
+                           const std::string& network, const std::string& placement) {
     if (auto* kit = Kit()) kit->AdEvent(action, format, network, placement);
 }
 

@@ -24,7 +24,7 @@ public:
     void LogDesignEvent(const std::string& eventName);
     void LogDesignEvent(const std::string& eventName, float eventValue);
     // The ad manager's events and the impression revenue, not subject to SendLog.
-    void LogAdEvent(platform::AdAction action, platform::AdFormat format, const std::string& network,
+    void LogAdEvent(platform::AdAction action, platform::AdEventFormat format, const std::string& network,
                     const std::string& placement);
     void LogAdRevenue(const platform::AdImpression& impression);
 

@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "ads/AdLinks.hpp"
+#include "ads/AdManager.hpp"
+#include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
 #include "app/UIManager.hpp"
 #include "app/base/FindManager.hpp"
@@ -15,6 +18,7 @@
 #include "stage/StageController_Camera.hpp"
 #include "stage/StageController_Input.hpp"
 #include "stage/StageLinks.hpp"
+#include "ui/BannerArea.hpp"
 #include "ui/UIController_Gauge.hpp"
 #include "ui/UIController_Next.hpp"
 #include "ui/UIController_Score.hpp"
@@ -155,6 +159,32 @@ void InstallServiceLinks() {
     ServiceLinks::Install(std::move(services));
 }
 
+void InstallAdLinks() {
+    AdLinks ads;
+    ads.IsGameInitialized = [] {
+        auto* gm = GameManager::Instance();
+        return !gm || gm->IsInitialize;  // no game flow (a tool, a test scene): nothing to wait for
+    };
+    ads.BannerChanged = [] {
+        auto* ui = UIManager::Instance();
+        if (auto* area = ui ? ui->BannerArea() : nullptr) area->Initialize();
+    };
+    AdLinks::Install(std::move(ads));
+    // The ad manager's events and paid impressions go to analytics, which also attributes revenue.
+    AdManager::SetReporters(
+        [](const AdEvent& e) {
+            if (auto* analytics = FindManager<Analytics>())
+                analytics->LogAdEvent(static_cast<platform::AdAction>(e.action),
+                                      static_cast<platform::AdEventFormat>(e.type), e.networkName,
+                                      e.placement);
+        },
+        [](const AdRevenue& r) {
+            if (auto* analytics = FindManager<Analytics>())
+                analytics->LogAdRevenue(
+                    {r.networkName, r.mediation, r.adUnit, r.adType, r.placement, r.revenue, r.currency});
+        });
+}
+
 }  // namespace
 
 void InstallGameLinks() {
@@ -162,4 +192,5 @@ void InstallGameLinks() {
     InstallStageLinks();
     InstallPlayerLinks();
     InstallServiceLinks();
+    InstallAdLinks();
 }

@@ -18,6 +18,9 @@
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Input.hpp"
 #include "stage/StageController_Score.hpp"
+#include "ui/UIHouseAd.hpp"
+#include "ui/UIPopup_FruitRefill.hpp"
+#include "ui/UIPopup_ResultRevive.hpp"
 
 namespace {
 
@@ -28,6 +31,7 @@ constexpr float kWallX = 4.6875f;
 constexpr float kFloorY = -5.625f;
 // Frames the bot waits between gestures, like a player's short look before the next tap.
 constexpr int kPauseFrames = 2;
+constexpr int kMaxRevivesPerGame = 3;
 // Rotate: pixels per frame of drag, and frames per sweep before turning back.
 constexpr float kRotateDragPx = 6.0f;
 constexpr int kRotateSweepFrames = 24;
@@ -109,6 +113,8 @@ void AutoPlay::StartGame() {
     m_gesture = Gesture::None;
     m_idleFrames = 0;
     m_dropsSinceItem = 0;
+    m_offerOpen = false;
+    m_breakFrames = 0;
     m_state = State::Playing;
 }
 
@@ -221,8 +227,46 @@ bool AutoPlay::ChooseItem() {
     return true;
 }
 
+// Takes the revive offer and closes the refill break; counts both.
+void AutoPlay::HandleAdverts() {
+    // The offer is up once its popup shows (it opens hidden and shows after the zoom).
+    const bool offer =
+        UIPopup_ResultRevive::GetActive() && UIPopup_ResultRevive::Instance()->gameObject().activeSelf();
+    if (offer && !m_offerOpen) ++m_current.reviveOffers;
+    if (!offer && m_offerOpen) {
+        Stage* stage = Find<Stage>();
+        GameManager* gm = Find<GameManager>();
+        if (stage && stage->IsPlay && gm && gm->GameStep == GameStep::InGame) ++m_current.revives;
+    }
+    m_offerOpen = offer;
+    if (offer && m_options.watchAdverts) {
+        auto* popup = UIPopup_ResultRevive::Instance();
+        // A full box can end again right after a revive; a few revives a game show the path without
+        // looping on a box that cannot be saved.
+        if (popup && popup->EnableRevive() && !popup->StartRV()) {
+            if (m_current.reviveOffers <= kMaxRevivesPerGame)
+                popup->OnClick_Revive();
+            else
+                popup->OnClick_NoThanks();
+        }
+    }
+    if (UIPopup_FruitRefill::GetActive()) {
+        if (++m_breakFrames == 1) ++m_current.refillBreaks;
+        if (m_breakFrames > kPauseFrames) UIPopup_FruitRefill::Instance()->Close();
+    } else {
+        m_breakFrames = 0;
+    }
+}
+
 void AutoPlay::Play(engine::Runtime& runtime) {
     ++m_current.frames;
+    HandleAdverts();
+    // Nothing is played under a full-screen advert; a finger that was down is lifted first.
+    if (UIHouseAd* ad = UIHouseAd::Instance(); ad && ad->IsFullScreenShowing()) {
+        if (m_touchDown) Touch(runtime, m_lastTouch, kEnded);
+        m_gesture = Gesture::None;
+        return;
+    }
     GameManager* gm = Find<GameManager>();
     Stage* stage = Find<Stage>();
     auto* drop = Find<StageController_Drop>();

@@ -18,6 +18,10 @@
 //   so a tilted box is handled); a fruit found outside is counted once.
 // - Every object it reads may vanish between frames (merges, the stage being replaced); each is
 //   looked up again every frame.
+// - With watchAdverts on it takes the first three revive offers of a game by watching their rewarded
+//   advert, and declines later ones (the advert
+//   network closes its adverts by itself for the bot); it closes the fruit-refill break after a
+//   short pause, as a player taps Continue.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +40,16 @@ public:
         bool refillHearts = true;  // the bot plays on a store of its own
         int dropsBeforeItem = 8;   // with items: drops between two items, then itemChance % a gesture
         int itemChance = 6;
+        bool watchAdverts = false;
     };
     struct GameStats {
         int32_t score = 0;
         int64_t merges = 0;
         int drops = 0;
         int itemsUsed = 0;
+        int reviveOffers = 0;  // revive offers seen
+        int revives = 0;       // offers that ended with the game going on
+        int refillBreaks = 0;
         double gameSeconds = 0;  // game time from start to the end of play
         int64_t frames = 0;
         bool endedByCheck = false;
@@ -69,6 +77,7 @@ private:
 
     void StartGame();
     void Play(engine::Runtime& runtime);
+    void HandleAdverts();
     void FinishGame(bool endedByCheck);
     void CheckContainment();
     bool ChooseItem();
@@ -85,6 +94,8 @@ private:
     engine::Vector2 m_lastTouch;
     bool m_touchDown = false;
     int m_idleFrames = 0;
+    bool m_offerOpen = false;  // a revive offer was up last frame
+    int m_breakFrames = 0;     // frames the fruit-refill break has been up
     int m_dropsSinceItem = 0;
 
     GameStats m_current;

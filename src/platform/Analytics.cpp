@@ -20,15 +20,15 @@ const char* AdActionName(AdAction action) {
     return "Undefined";
 }
 
-const char* AdFormatName(AdFormat format) {
+const char* AdEventFormatName(AdEventFormat format) {
     switch (format) {
-        case AdFormat::Banner:
+        case AdEventFormat::Banner:
             return "Banner";
-        case AdFormat::Interstitial:
+        case AdEventFormat::Interstitial:
             return "Interstitial";
-        case AdFormat::RewardedVideo:
+        case AdEventFormat::RewardedVideo:
             return "RewardedVideo";
-        case AdFormat::Undefined:
+        case AdEventFormat::Undefined:
             return "Undefined";
     }
     return "Undefined";

@@ -13,9 +13,9 @@
 namespace platform {
 
 enum class AdAction { Loaded, FailedLoad, Show, FailedShow, Clicked, RewardReceived };
-enum class AdFormat { Banner, Interstitial, RewardedVideo, Undefined };
+enum class AdEventFormat { Banner, Interstitial, RewardedVideo, Undefined };
 const char* AdActionName(AdAction action);
-const char* AdFormatName(AdFormat format);
+const char* AdEventFormatName(AdEventFormat format);
 
 // One paid advert impression, as the mediation reports it.
 struct AdImpression {
@@ -42,7 +42,7 @@ public:
     virtual void DesignEvent(const std::string& name) = 0;
     virtual void DesignEvent(const std::string& name, float value) = 0;
     // `placement` is the advert unit's identifier; a failed load names the network "no_network".
-    virtual void AdEvent(AdAction action, AdFormat format, const std::string& network,
+    virtual void AdEvent(AdAction action, AdEventFormat format, const std::string& network,
                          const std::string& placement) = 0;
     // The kit's subscription to the mediation's impression revenue; the ad manager hands it on.
     virtual void AdRevenue(const AdImpression& impression) = 0;

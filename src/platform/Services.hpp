@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Ads.hpp"
 #include "platform/Analytics.hpp"
 #include "platform/AppInfo.hpp"
 #include "platform/Attribution.hpp"
@@ -33,6 +34,7 @@ struct PlatformServices {
     IRegion* region = nullptr;            // none: the desktop's (ICU, the system locale)
     IAnalytics* analytics = nullptr;      // none: events go nowhere, the remote configuration is never ready
     IAttribution* attribution = nullptr;  // none: nothing is attributed
+    IAds* ads = nullptr;                  // none: no advert is ever ready
     // Opens a web address in the desktop's browser; none: nothing opens.
     std::function<bool(const std::string& address)> openWebAddress;
     AppPaths paths;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "app/base/FindManager.hpp"
 #include "app/base/VariableManager.hpp"
@@ -16,7 +17,6 @@
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_EndCheck2D.hpp"
 #include "stage/StageController_Input.hpp"
-#include "ui/AdvertLinks.hpp"
 #include "ui/UIPopup_SkillSelectBlock.hpp"
 
 namespace {
@@ -162,7 +162,7 @@ void UIController_Skill::OnClick_UseOffer(ItemType itemType) {
     auto done = [itemType](bool watched) {
         if (auto* skill = UIController_Skill::Instance()) skill->OnRewardResult(itemType, watched);
     };
-    AdvertLinks::CallShowRewardVideo(start, done);
+    AdManager::RequestRewardVideo(start, done);
 }
 
 void UIController_Skill::OnRewardResult(ItemType itemType, bool watched) {

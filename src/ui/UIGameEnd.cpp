@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
 #include "app/base/VariableManager.hpp"
@@ -13,7 +14,6 @@
 #include "player/UserDataManager.hpp"
 #include "player/UserResourceManager.hpp"
 #include "stage/Effect.hpp"
-#include "ui/AdvertLinks.hpp"
 #include "ui/UIController_MyRanking.hpp"
 #include "ui/UIPopupManager.hpp"
 
@@ -98,14 +98,14 @@ void UIGameEnd::OnEnter() {
     if (m_earnedObject) m_earnedObject->SetActive(true);
     m_openReviewPopup = PopupExists(kReviewPopup);
     auto* popups = UIPopupManager::Instance();
-    AdvertLinks::CallShowMREC(!popups || popups->OpenPopupCount() == 0);
-    AdvertLinks::CallShowBanner(false);
+    AdManager::RequestMREC(!popups || popups->OpenPopupCount() == 0);
+    AdManager::RequestBanner(false);
 }
 
 void UIGameEnd::OnExit() {
     UIRoot::OnExit();
-    AdvertLinks::CallShowMREC(false);
-    AdvertLinks::CallShowBanner(true);
+    AdManager::RequestMREC(false);
+    AdManager::RequestBanner(true);
 }
 
 void UIGameEnd::SetScore(int32_t score) {
@@ -128,7 +128,7 @@ void UIGameEnd::SetScore(int32_t score) {
 
 void UIGameEnd::OnClick_Home() {
     if (auto* gm = GameManager::Instance()) gm->Home();
-    if (!m_openReviewPopup) AdvertLinks::CallShowInterstitial();
+    if (!m_openReviewPopup) AdManager::RequestInterstitial(nullptr, true);
 }
 
 void UIGameEnd::OnClick_RetryGame() {
@@ -139,7 +139,7 @@ void UIGameEnd::OnClick_EarnedX2() {
     // Once taken, the offer is gone for this visit; while an advert runs, presses wait for it.
     if (m_adsEarned || (m_earnedObject && !m_earnedObject->activeSelf())) return;
     engine::Ref<UIGameEnd> self(this);
-    AdvertLinks::CallShowRewardVideo(
+    AdManager::RequestRewardVideo(
         [self](bool started) {
             if (self) self->m_adsEarned = started;
         },

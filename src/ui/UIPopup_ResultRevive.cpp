@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "ads/AdManager.hpp"
 #include "ads/Analytics.hpp"
 #include "engine/render/Animation.hpp"
 #include "engine/ui/Button.hpp"
@@ -9,7 +10,6 @@
 #include "stage/Stage.hpp"
 #include "stage/StageController_Camera.hpp"
 #include "stage/StageController_Drop.hpp"
-#include "ui/AdvertLinks.hpp"
 #include "ui/UIGameEnd.hpp"
 
 namespace {
@@ -75,7 +75,7 @@ void UIPopup_ResultRevive::OnClick_Revive() {
     if (!m_enableRevive || m_startRV || m_requestRV) return;
     m_requestRV = true;
     engine::Ref<UIPopup_ResultRevive> self(this);
-    AdvertLinks::CallShowRewardVideo(
+    AdManager::RequestRewardVideo(
         [self](bool started) {
             if (!self) return;
             self->m_requestRV = false;

@@ -13,7 +13,7 @@
 namespace {
 
 using platform::AdAction;
-using platform::AdFormat;
+using platform::AdEventFormat;
 
 struct AnalyticsFixture : playertest::PlayerFixture {
     testbed::LogCapture logs;
@@ -109,7 +109,7 @@ TEST_F(AnalyticsFixture, DesignEventsGoOutOnlyOnceStartedAndWhileSendLogIsOnAdEv
     users->SetSendLog(false);
     analytics->LogDesignEvent("StageProgress:End");
     analytics->LogDesignEvent("Revive", 2.0f);
-    analytics->LogAdEvent(AdAction::Show, AdFormat::RewardedVideo, "house", "unit-rv");
+    analytics->LogAdEvent(AdAction::Show, AdEventFormat::RewardedVideo, "house", "unit-rv");
     analytics->LogAdRevenue({"house", "house", "unit-rv", "Reward", "revive", 0.01});
     users->SetSendLog(true);
     analytics->LogDesignEvent(Analytics::ScoreEventName(149));

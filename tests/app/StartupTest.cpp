@@ -43,7 +43,6 @@ struct StartupFixture : ::testing::Test {
     void TearDown() override {
         runtime.reset();
         PopupGateway::Get().OpenPopup = nullptr;
-        AdManager::SetSdkStarter(nullptr);
     }
 
     // Loads the real start scene into a fresh runtime (the store survives between launches).
@@ -278,7 +277,7 @@ TEST_F(StartupFixture, FailuresInTheFirstOrTheLoadStepAreReportedAndStartUpGoesO
 }
 
 TEST_F(StartupFixture, AnAdServiceThatNeverReportsIsGivenUpOn) {
-    AdManager::SetSdkStarter([](AdManager&, std::function<void(bool)>) {});
+    services.ads.startHolds = true;
     Start();
     EXPECT_TRUE(RunUntilFinished());
     EXPECT_TRUE(logs.Contains("Load02 Error - the ad service did not report back in time"));

@@ -1,6 +1,7 @@
 // A test bed: a fresh runtime with fake outside services (memory store, fake clock, fake app info,
-// fake web, fixed region data, recording analytics and attribution kits, development deployment settings) and
-// the game's links as start-up installs them. Header-only so every test folder can use it.
+// fake web, fixed region data, a scriptable ad kit, recording analytics and attribution kits,
+// development deployment settings) and the game's links as start-up installs them. Header-only so every
+// test folder can use it.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/Share.hpp"
 #include "platform/test/FakeRegion.hpp"
 #include "platform/test/FakeWebRequests.hpp"
+#include "platform/test/TestAds.hpp"
 #include "platform/test/TestMeasurement.hpp"
 
 namespace testbed {
@@ -33,6 +35,7 @@ struct Services {
     platform::FakeRegion region;        // dates as YYYY-MM-DD whatever the machine's locale
     platform::TestAnalytics analytics;  // remote configuration never ready unless a test says so
     platform::TestAttribution attribution;
+    platform::TestAds ads;  // starts at once; no load answers until a test says so
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -57,6 +60,7 @@ struct Services {
         s.region = &region;
         s.analytics = &analytics;
         s.attribution = &attribution;
+        s.ads = &ads;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());

@@ -82,11 +82,11 @@ public:
     void DesignEvent(const std::string& name, float value) override {
         m_sink->Record({{"kind", "design"}, {"name", name}, {"value", value}});
     }
-    void AdEvent(AdAction action, AdFormat format, const std::string& network,
+    void AdEvent(AdAction action, AdEventFormat format, const std::string& network,
                  const std::string& placement) override {
         m_sink->Record({{"kind", "ad"},
                         {"action", AdActionName(action)},
-                        {"adType", AdFormatName(format)},
+                        {"adType", AdEventFormatName(format)},
                         {"network", network},
                         {"placement", placement}});
     }

@@ -42,10 +42,13 @@ public:
     void DesignEvent(const std::string& name, float value) override {
         calls.push_back({"design", name, value});
     }
-    void AdEvent(AdAction action, AdFormat format, const std::string& network,
+    void AdEvent(AdAction action, AdEventFormat format, const std::string& network,
                  const std::string& placement) override {
-        calls.push_back(
-            {"ad", std::string(AdActionName(action)) + ":" + AdFormatName(format), {}, network, placement});
+        calls.push_back({"ad",
+                         std::string(AdActionName(action)) + ":" + AdEventFormatName(format),
+                         {},
+                         network,
+                         placement});
     }
     void AdRevenue(const AdImpression& impression) override {
         calls.push_back(

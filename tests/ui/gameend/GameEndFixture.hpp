@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.hpp"
 #include "app/GameManager.hpp"
 #include "app/UIManager.hpp"
 #include "app/base/PopupGateway.hpp"
@@ -19,35 +20,42 @@
 #include "stage/StageLinks.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
-#include "ui/AdvertLinks.hpp"
 #include "ui/UIGameEnd.hpp"
 #include "ui/UIPopupManager.hpp"
 
 namespace gameendtest {
 
-// What the screens asked of the advertising. Rewarded adverts are held until the test answers them.
+// The advertising as the screens see it, over the test ad kit: the banner and the medium rectangle
+// have loaded, interstitials are always ready and close at once, and a rewarded advert is ready only
+// when the test says so and then plays until the test ends it.
 struct AdvertRecorder {
-    struct Reward {
-        AdvertLinks::Callback start;
-        AdvertLinks::Callback result;
-    };
-    std::vector<Reward> rewards;
-    std::vector<bool> mrec;
-    std::vector<bool> banner;
+    platform::TestAds* kit = nullptr;
+    std::vector<bool> mrec;    // what the kit was told to do with the medium rectangle
+    std::vector<bool> banner;  // ... and with the banner
     int interstitials = 0;
 
-    void Install() {
-        auto& ads = AdvertLinks::Get();
-        ads.ShowRewardVideo = [this](AdvertLinks::Callback start, AdvertLinks::Callback result) {
-            rewards.push_back({std::move(start), std::move(result)});
+    void Install(platform::TestAds& ads) {
+        kit = &ads;
+        ads.FinishLoad(platform::AdFormat::Banner, true);
+        ads.FinishLoad(platform::AdFormat::MRec, true);
+        ads.loadResult[platform::AdFormat::Interstitial] = true;
+        ads.closeInterstitials = true;
+        ads.FinishLoad(platform::AdFormat::Interstitial, true);
+        if (auto* manager = AdManager::Instance()) manager->m_interstitialTime = -1;  // no pacing here
+        ads.onView = [this](platform::AdFormat f, bool shown) {
+            (f == platform::AdFormat::MRec ? mrec : banner).push_back(shown);
         };
-        ads.ShowMREC = [this](bool show) { mrec.push_back(show); };
-        ads.ShowBanner = [this](bool show) { banner.push_back(show); };
-        ads.ShowInterstitial = [this] { ++interstitials; };
     }
-    // Plays the last advert asked for: starts it, and with `watched` set ends it watched or closed early.
-    void Start(bool started = true) { rewards.back().start(started); }
-    void Finish(bool watched) { rewards.back().result(watched); }
+    int Interstitials() const { return kit->shows[platform::AdFormat::Interstitial]; }
+    // A rewarded advert is ready for the next press.
+    void Ready() { kit->FinishLoad(platform::AdFormat::Rewarded, true); }
+    // Rewarded adverts shown so far.
+    int Shown() const { return kit->shows[platform::AdFormat::Rewarded]; }
+    // Ends the advert that plays: watched to the reward, or closed early.
+    void Finish(bool watched) {
+        if (watched) kit->Reward();
+        kit->Close(platform::AdFormat::Rewarded);
+    }
 };
 
 struct GameEndFixture : ::testing::Test {
@@ -77,12 +85,11 @@ struct GameEndFixture : ::testing::Test {
             runtime->Tick(kFrame);
         ASSERT_TRUE(GameManager::Instance()->StartupFinished());
         ASSERT_NE(UIPopupManager::Instance(), nullptr);
-        ads.Install();
+        ads.Install(services.ads);
         platform::Services().share = &share;
     }
     void TearDown() override {
         runtime.reset();
-        AdvertLinks::Reset();
         platform::Services().share = nullptr;
         StageController_Camera::Links::Reset();
         StageLinks::Reset();

@@ -83,32 +83,33 @@ TEST_F(GameEndFixture, TheGamesCoinsArePaidAtOnceAndTheAdvertDoublesThemOnce) {
 
     // No advert ready: nothing changes and the offer stays.
     screen()->OnClick_EarnedX2();
-    ads.Start(false);
+    EXPECT_EQ(ads.Shown(), 0);
     EXPECT_FALSE(screen()->AdsEarned());
     EXPECT_TRUE(screen()->m_earnedObject->activeSelf());
 
     // Closed early: nothing paid, the offer stays; presses while it plays ask for nothing more.
+    ads.Ready();
     screen()->OnClick_EarnedX2();
-    ads.Start();
     EXPECT_TRUE(screen()->AdsEarned());
     screen()->OnClick_EarnedX2();
-    EXPECT_EQ(ads.rewards.size(), 2u);
+    EXPECT_EQ(ads.Shown(), 1);
     ads.Finish(false);
     EXPECT_FALSE(screen()->AdsEarned());
     EXPECT_EQ(users()->GetGold(), gold + 120);
     EXPECT_TRUE(screen()->m_earnedObject->activeSelf());
 
     // Watched: 120 x 2 more, the block goes, and the offer is gone for this visit.
+    ads.Ready();
     screen()->OnClick_EarnedX2();
-    ads.Start();
     ads.Finish(true);
     EXPECT_EQ(users()->GetGold(), gold + 120 + 240);
     EXPECT_FALSE(screen()->m_earnedObject->activeSelf());
     EXPECT_FALSE(screen()->AdsEarned());
     EXPECT_EQ(CountLogged("design event RewardAds:Click:EarnedX2"), 2);
     EXPECT_EQ(CountLogged("design event RewardAds:EarnedX2"), 1);
+    ads.Ready();
     screen()->OnClick_EarnedX2();
-    EXPECT_EQ(ads.rewards.size(), 3u);
+    EXPECT_EQ(ads.Shown(), 2);
 
     // The next game's visit offers it again.
     UIManager::Instance()->SetUI(GameStep::Main);
@@ -175,7 +176,7 @@ TEST_F(GameEndFixture, HomeAsksForAnInterstitialUnlessTheReviewPopupWasUpAndRetr
     ShowGameEnd(100);
     screen()->m_homeButton->onClick.Invoke();  // the screen's own button
     EXPECT_EQ(GameManager::Instance()->GameStep, GameStep::Main);
-    EXPECT_EQ(ads.interstitials, 1);
+    EXPECT_EQ(ads.Interstitials(), 1);
 
     // A review popup in the popup layers when the screen is entered: no interstitial after Home.
     auto* layer = UIPopupManager::Instance()->m_normalTransform.Get();
@@ -184,7 +185,7 @@ TEST_F(GameEndFixture, HomeAsksForAnInterstitialUnlessTheReviewPopupWasUpAndRetr
     EXPECT_TRUE(screen()->OpenReviewPopup());
     engine::DestroyImmediate(review);
     screen()->OnClick_Home();
-    EXPECT_EQ(ads.interstitials, 1);
+    EXPECT_EQ(ads.Interstitials(), 1);
 
     ShowGameEnd(100);
     const int32_t hearts = users()->GetHeart();

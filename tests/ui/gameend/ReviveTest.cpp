@@ -64,13 +64,13 @@ TEST_F(Revive, TwoPressesAskForOneAdvertWhichPausesTheCountdownAndRevives) {
     GameOver();
     auto* drop = StageController_Drop::Instance();
     const int32_t allowance = drop->m_dropRemainCount;  // a fresh game holds the full allowance
+    ads.Ready();
     popup()->OnClick_Revive();
-    popup()->OnClick_Revive();  // the advert has not said yet whether it starts
-    ASSERT_EQ(ads.rewards.size(), 1u);
-    ads.Start();
+    popup()->OnClick_Revive();  // the advert plays: a second press asks for nothing
+    ASSERT_EQ(ads.Shown(), 1);
     popup()->OnClick_Revive();
     popup()->OnClick_NoThanks();  // no declining under a playing advert
-    EXPECT_EQ(ads.rewards.size(), 1u);
+    EXPECT_EQ(ads.Shown(), 1);
     EXPECT_TRUE(popup()->StartRV());
 
     // The countdown stands still while the advert plays, however long it takes.
@@ -94,15 +94,14 @@ TEST_F(Revive, TwoPressesAskForOneAdvertWhichPausesTheCountdownAndRevives) {
 
 TEST_F(Revive, WithoutAnAdvertOrClosedEarlyTheCountdownGoesOn) {
     GameOver();
-    popup()->OnClick_Revive();
-    ads.Start(false);  // none ready
+    popup()->OnClick_Revive();  // none ready
     EXPECT_FALSE(popup()->StartRV());
     RunFor(1.0);
     EXPECT_EQ(popup()->VisibleDigit(), "4");
 
+    ads.Ready();
     popup()->OnClick_Revive();
-    ASSERT_EQ(ads.rewards.size(), 2u);
-    ads.Start();
+    ASSERT_EQ(ads.Shown(), 1);
     RunFor(1.0);
     ads.Finish(false);  // closed early: the countdown resumes where it stood
     EXPECT_EQ(popup()->VisibleDigit(), "4");

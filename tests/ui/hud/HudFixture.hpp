@@ -26,7 +26,6 @@
 #include "stage/StageLinks.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
-#include "ui/AdvertLinks.hpp"
 #include "ui/UIController_Skill.hpp"
 #include "ui/UIPopup_Option_Ingame.hpp"
 
@@ -78,7 +77,6 @@ struct HudFixture : ::testing::Test {
         StageLinks::Reset();
         StageController_Input::Links::Reset();
         StageController_Camera::Links::Reset();
-        AdvertLinks::Reset();
     }
 
     // Start-up to the lobby, on a screen of w x h pixels.

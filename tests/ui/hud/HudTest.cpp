@@ -35,15 +35,14 @@ struct HudTest : HudFixture {
     }
     void Press(ItemType item) { Tap(ItemButton(item)); }
     static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
-    // Rewarded adverts that are always watched to the end, counted.
-    int adverts = 0;
+    // From now on a rewarded advert is always ready and always watched to the end (or closed early).
     void AdvertsAreWatched(bool watched = true) {
-        AdvertLinks::Get().ShowRewardVideo = [this, watched](auto start, auto done) {
-            ++adverts;
-            start(true);
-            done(watched);
-        };
+        services.ads.loadResult[platform::AdFormat::Rewarded] = true;
+        services.ads.playOut = watched ? platform::TestAds::PlayOut::RewardThenClose
+                                       : platform::TestAds::PlayOut::CloseBeforeReward;
+        services.ads.FinishLoad(platform::AdFormat::Rewarded, true);
     }
+    int Adverts() { return services.ads.shows[platform::AdFormat::Rewarded]; }
 };
 
 TEST_F(HudTest, CountLabelsShowTheOwnedNumberOrAPlus) {
@@ -191,13 +190,13 @@ TEST_F(HudTest, ChangeWithNoneOwnedOffersAnAdvertThatPaysOnlyWhenWatched) {
     Press(ItemType::Change);
     Tap(skill()->m_itemCloseButton.Get());
     EXPECT_FALSE(skill()->IsOfferShowing());
-    EXPECT_EQ(adverts, 0);
+    EXPECT_EQ(Adverts(), 0);
 
     // An advert watched to the end opens the picker and refills the allowance; nothing is spent.
     AdvertsAreWatched();
     Press(ItemType::Change);
     Tap(skill()->m_itemUseButton.Get());
-    EXPECT_EQ(adverts, 1);
+    EXPECT_EQ(Adverts(), 1);
     EXPECT_TRUE(UIPopup_SkillSelectBlock::GetActive());
     EXPECT_FALSE(drop()->EnableDrop());
     EXPECT_EQ(drop()->m_dropRemainCount, VariableManager::Instance()->FruitRefillCount);
@@ -224,7 +223,7 @@ TEST_F(HudTest, AnAdvertNotWatchedToTheEndGivesNothing) {
     ASSERT_TRUE(skill()->IsOfferShowing());
     EXPECT_EQ(skill()->m_itemTutorialText->text(), "Drag to tilt the box for 7 seconds!");
     Tap(skill()->m_itemUseButton.Get());
-    EXPECT_EQ(adverts, 1);
+    EXPECT_EQ(Adverts(), 1);
     EXPECT_FALSE(StageController_Input::Instance()->m_useRotate);
     EXPECT_FALSE(Shown(skill()->m_shakeItemGuide));
     EXPECT_TRUE(logs.Contains("design event RewardAds:Click:Item:Rotate"));

@@ -53,7 +53,6 @@ struct LobbyFixture : ::testing::Test {
     void TearDown() override {
         runtime.reset();
         PopupGateway::Get().OpenPopup = nullptr;
-        AdManager::SetSdkStarter(nullptr);
     }
 
     // Starts the game and runs it to the lobby.
