@@ -18,45 +18,15 @@ import os
 import random
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.error
-import urllib.parse
-import urllib.request
 
-GAME_KEY = "vexa-dev"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def b64(text):
-    return base64.b64encode(text.encode()).decode()
-
-
-def post(base, path, fields, timeout=3):
-    data = urllib.parse.urlencode(fields).encode()
-    with urllib.request.urlopen(base + path, data=data, timeout=timeout) as reply:
-        return reply.read().decode()
-
-
-def wait_health(base, seconds=10):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        try:
-            with urllib.request.urlopen(base + "/health", timeout=1) as r:
-                if r.status == 200:
-                    return True
-        except (urllib.error.URLError, ConnectionError, OSError):
-            time.sleep(0.05)
-    return False
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wire import GAME_KEY, b64, free_port, post, wait_health  # noqa: E402
 
 
 def standing(base, user, region, period):

@@ -19,48 +19,16 @@ import base64
 import json
 import os
 import shutil
-import socket
 import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
-import urllib.parse
-import urllib.request
 
-GAME_KEY = "vexa-dev"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wire import GAME_KEY, b64, free_port, post, wait_health  # noqa: E402
+
 CIPHER_KEY = "devLeaderboardKey0123456789abcde"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def b64(text):
-    return base64.b64encode(text.encode()).decode()
-
-
-def post(base, path, fields, timeout=5):
-    data = urllib.parse.urlencode(fields).encode()
-    with urllib.request.urlopen(base + path, data=data, timeout=timeout) as reply:
-        return reply.read().decode()
-
-
-def wait_health(base, proc, seconds=10):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if proc.poll() is not None:
-            raise SystemExit(f"server exited early with {proc.returncode}")
-        try:
-            with urllib.request.urlopen(base + "/health", timeout=1) as r:
-                if r.status == 200:
-                    return
-        except (urllib.error.URLError, ConnectionError, OSError):
-            time.sleep(0.1)
-    raise SystemExit("server did not answer /health in time")
 
 
 def aes_decrypt(text):
@@ -174,7 +142,8 @@ def main():
             cmd += ["--db", os.path.join(tmp, "services.db")]
         server = subprocess.Popen(cmd)
         procs.append(server)
-        wait_health(base, server)
+        if not wait_health(base, server):
+            raise SystemExit("the server did not answer /health in time")
 
         data = os.path.join(tmp, "data")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
