@@ -51,11 +51,11 @@ pids+=($!)
 sleep 1
 for size in 540x960 1080x1920; do
   w=${size%x*} h=${size#*x}
-  for popup in "" UIPopup_Profile; do
+  for popup in "" UIPopup_Profile UIPopup_EditName; do
     state="$work/view-$size$popup"
     mkdir -p "$state"
     printf '{"x":0,"y":0,"width":%d,"height":%d}\n' "$w" "$h" > "$state/window.json"
-    name="rank_real_$size${popup:+_profile}.png"
+    name="rank_real_$size${popup:+_$popup}.png"
     DISPLAY=$display SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" --page rank ${popup:+--popup $popup} \
       --data-dir "$work/me" --state-dir "$state" --cache-dir "$work/cache" --config-dir "$work/config" \
       --frames 1320 --screenshot "$out/$name" --screenshot-frame 1300 --log-level error &
