@@ -32,6 +32,7 @@
 #include "platform/Services.hpp"
 #include "platform/desktop/EventSink.hpp"
 #include "platform/desktop/SdlDriver.hpp"
+#include "player/UserDataManager.hpp"
 
 namespace {
 
@@ -166,12 +167,31 @@ int main(int argc, char** argv) {
                    "Open the lobby on this page: shop, skin, home or rank (for screenshots)");
     cli.add_option("--popup", view.popup,
                    "Open this popup once the lobby shows, e.g. UIPopup_Profile or UIPopup_EditName");
+    std::string lookSkin, lookBG;
+    cli.add_option("--skin", lookSkin, "Play this run in a fruit skin, e.g. Animal (for looking at art)");
+    cli.add_option("--bg", lookBG, "Play this run in a background, e.g. Space (for looking at art)");
     bool drawAlways = false;
     cli.add_flag("--draw-every-frame", drawAlways,
                  "A window draws every frame, even when nothing on it changed (for comparisons)");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
     CLI11_PARSE(cli, argc, argv);
     if (seed) autoplaySeed = *seed;
+    {
+        UserDataManager::LookOverride look;
+        const auto skin = engine::EnumFromName<SkinType>(lookSkin);
+        const auto bg = engine::EnumFromName<BGType>(lookBG);
+        if (!lookSkin.empty() && !skin) {
+            std::fprintf(stderr, "--skin: unknown skin %s\n", lookSkin.c_str());
+            return 2;
+        }
+        if (!lookBG.empty() && !bg) {
+            std::fprintf(stderr, "--bg: unknown background %s\n", lookBG.c_str());
+            return 2;
+        }
+        look.Skin = skin;
+        look.BG = bg;
+        UserDataManager::SetLookOverride(look);
+    }
 
     std::optional<replay::Replay> recorded;
     if (!replayPath.empty()) {

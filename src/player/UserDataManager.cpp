@@ -64,6 +64,15 @@ void SaveData::Save(bool direct) {
 
 // ---- lifecycle ----
 
+UserDataManager::LookOverride& UserDataManager::LookOverrideSlot() {
+    static LookOverride look;
+    return look;
+}
+
+void UserDataManager::SetLookOverride(LookOverride look) {
+    LookOverrideSlot() = look;
+}
+
 void UserDataManager::Load(std::function<void()> complete) {
     auto* store = QuillonSaveLoad::Instance();
     if (!store) {
@@ -116,6 +125,15 @@ void UserDataManager::LoadAll(QuillonSaveLoad* store) {
     m_userEventData.AfterLoad();
     m_userDailyAttendanceData.AfterLoad();
     m_userStageData.AfterLoad();
+    const LookOverride& look = LookOverrideSlot();
+    if (look.Skin) {
+        spdlog::info("this run plays in the skin {}", engine::EnumName(*look.Skin));
+        m_userShopData.SkinType = *look.Skin;
+    }
+    if (look.BG) {
+        spdlog::info("this run plays in the background {}", engine::EnumName(*look.BG));
+        m_userShopData.BGType = *look.BG;
+    }
 }
 
 void UserDataManager::LoadComplete() {

@@ -59,6 +59,15 @@ public:
 
     bool EnableSave = false;
 
+    // For looking at art: play this run in the given skin and background, owned or not. It is set
+    // before start-up and applied once the records are read; it is not saved by itself (a later
+    // change to the shop record saves it with the rest).
+    struct LookOverride {
+        std::optional<::SkinType> Skin;
+        std::optional<::BGType> BG;
+    };
+    static void SetLookOverride(LookOverride look);
+
     // ---- lifecycle ----
     void Load(std::function<void()> complete) override;
     void LoadComplete() override;
@@ -242,6 +251,7 @@ public:
     float ImportantSaveTime() const { return m_important_saveTime; }
 
 private:
+    static LookOverride& LookOverrideSlot();
     void LoadAll(QuillonSaveLoad* store);
     template <class T>
     void LoadRecord(QuillonSaveLoad* store, T& slot, bool important);
