@@ -94,6 +94,7 @@ struct AdCard {
     std::string art;      // art stem: <art>_card.svg, <art>_banner.svg, <art>_mrec.svg under the assets
     std::string title;    // the promoted thing's name
     std::string caption;  // one line under it
+    std::string action;   // the banner button's call to action, e.g. "Get it"
     std::string link;     // http(s) address opened on a click
     float remaining = 0;  // seconds until it can be closed (rewarded: until the reward)
     bool closable = false;

@@ -90,6 +90,7 @@ void UIHouseAd::ShowCard(const platform::AdCard& card, platform::AdCardActions a
             m_actions[AdFormat::Banner] = std::move(actions);
             if (m_bannerImage) m_bannerImage->SetSprite(Art(card.art, "banner"));
             if (m_bannerText) m_bannerText->SetText(card.title);
+            if (m_bannerActionText) m_bannerActionText->SetText(card.action);
             Show(m_banner, true);
             FitBanner();
             break;
@@ -171,4 +172,5 @@ static const bool kRegistered = engine::RegisterComponent<UIHouseAd>("UIHouseAd"
     t.Field("m_countdownText", &UIHouseAd::m_countdownText);
     t.Field("m_bannerText", &UIHouseAd::m_bannerText);
     t.Field("m_mrecText", &UIHouseAd::m_mrecText);
+    t.Field("m_bannerActionText", &UIHouseAd::m_bannerActionText);
 });

@@ -46,6 +46,7 @@ public:
     engine::Ref<engine::ui::Button> m_cardButton, m_closeButton, m_keepButton, m_leaveButton, m_bannerButton,
         m_mrecButton;
     engine::Ref<engine::ui::Text> m_titleText, m_captionText, m_countdownText, m_bannerText, m_mrecText;
+    engine::Ref<engine::ui::Text> m_bannerActionText;
 
 private:
     std::shared_ptr<engine::Sprite> Art(const std::string& stem, const char* kind);

@@ -16,6 +16,9 @@ from svgkit import circle, fmt, group, linear, path, radial, rect, rounded_star,
 ADS_ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "ads"))
 
 # id, title, caption, link, sky colours, accent, what the card shows
+# What the banner's button says; the skins and backgrounds are got, the other game is played.
+ACTIONS = {"game_fernwick": "Play"}
+
 CARDS = [
     ("skin_animal", "Animal Friends skin", "Merge the cutest faces", "https://vexa.example/skins/animal",
      ("#FFD36E", "#FF8A5B"), "#FFF4D6", "animal"),
@@ -118,6 +121,7 @@ def main():
             with open(os.path.join(ADS_ROOT, f"{cid}_{suffix}.svg"), "w", encoding="utf-8") as f:
                 f.write(make(c))
         inventory["cards"].append({"id": cid, "art": f"ads/{cid}", "title": title, "caption": caption, "link": link,
+                                   "action": ACTIONS.get(cid, "Get it"),
                                    "formats": ["interstitial", "rewarded", "banner", "mrec"]})
     with open(os.path.join(ADS_ROOT, "inventory.json"), "w", encoding="utf-8") as f:
         json.dump(inventory, f, indent=2)

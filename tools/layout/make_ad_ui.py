@@ -39,10 +39,10 @@ def text(name, size_px, value, word=None, colour=BROWN, rect=None, outline=None,
     return node(name, comps)
 
 
-def button(name, sprite, rect, label=None, word=None, outline="#2E7D32", children=None):
+def button(name, sprite, rect, label=None, word=None, outline="#2E7D32", children=None, label_px=60):
     kids = list(children or [])
     if label is not None:
-        kids.append(text("Label", 60, label, word, "#FFFFFF", outline=outline))
+        kids.append(text("Label", label_px, label, word, "#FFFFFF", outline=outline))
     return node(name, [rect, {"type": "Image", "m_raycastTarget": True, "m_sprite": sprite, "m_type": "Sliced"},
                        {"type": "Button"}], kids)
 
@@ -66,9 +66,11 @@ def house_ad():
         image("Panel", centre((0, 0), (880, 640)), sprite="UICommon/panel", children=[
             text("Message", 56, "Close now? You will not get the reward.",
                  rect=centre((0, 110), (760, 260)), wrap=True),
-            button("Keep", "UICommon/button_green", centre((-200, -170), (340, 150)), "Keep watching"),
-            button("Leave", "UICommon/button_grey", centre((200, -170), (340, 150)), "Close",
-                   outline="#555555"),
+            # "Keep watching" is the longest label: both buttons take the size it needs
+            button("Keep", "UICommon/button_green", centre((-200, -170), (380, 150)), "Keep watching",
+                   label_px=46),
+            button("Leave", "UICommon/button_grey", centre((200, -170), (380, 150)), "Close",
+                   outline="#555555", label_px=46),
         ]),
     ], active=False)
     full = node("FullScreen", [rt()], [
@@ -89,6 +91,8 @@ def house_ad():
                              {"type": "Image", "m_raycastTarget": True}, {"type": "Button"}], [
         text("Title", 44, "", colour="#FFFFFF", outline="#333333",
              rect=rt((0, 0), (1, 1), (0.5, 0.5), (40, 0), (-400, 0))),
+        # the call to action sits on the pill drawn at (860, 30)-(1050, 120) of the 1080 x 150 banner art
+        text("Action", 40, "", rect=rt((860 / 1080, 30 / 150), (1050 / 1080, 120 / 150))),
     ], active=False)
     mrec = node("MRec", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -260), (300, 250)),
                          {"type": "Image", "m_raycastTarget": True}, {"type": "Button"}], [
@@ -102,7 +106,7 @@ def house_ad():
         "m_confirm": "FullScreen/Confirm", "m_keepButton": "FullScreen/Confirm/Panel/Keep#Button",
         "m_leaveButton": "FullScreen/Confirm/Panel/Leave#Button",
         "m_banner": "Banner", "m_bannerImage": "Banner#Image", "m_bannerButton": "Banner#Button",
-        "m_bannerText": "Banner/Title#Text",
+        "m_bannerText": "Banner/Title#Text", "m_bannerActionText": "Banner/Action#Text",
         "m_mrec": "MRec", "m_mrecImage": "MRec#Image", "m_mrecButton": "MRec#Button", "m_mrecText": "MRec/Title#Text",
     }
     component = {"type": "UIHouseAd"}

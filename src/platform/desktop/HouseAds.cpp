@@ -200,6 +200,7 @@ private:
                 entry.card.art = e.value("art", "");
                 entry.card.title = e.value("title", "");
                 entry.card.caption = e.value("caption", "");
+                entry.card.action = e.value("action", "Open");
                 entry.card.link = e.value("link", "");
                 entry.formats = e.value("formats", std::vector<std::string>{});
                 m_cards.push_back(std::move(entry));

@@ -180,14 +180,18 @@ TEST_F(HudTest, ChangeWithNoneOwnedOffersAnAdvertThatPaysOnlyWhenWatched) {
     EXPECT_EQ(skill()->m_itemTutorialText->text(), "Choose the fruit you want to drop!");
     EXPECT_TRUE(drop()->EnableDrop());
 
-    // The ad manager plays nothing yet: the offer closes and nothing is paid.
+    // No advert is ready yet: the use button is covered and takes no tap, so nothing is paid.
+    Frames(1);
+    auto* cover = skill()->m_itemUseButton->transform().Find("RVCover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->gameObject().activeSelf());
+    EXPECT_FALSE(skill()->m_itemUseButton->interactable());
     Tap(skill()->m_itemUseButton.Get());
-    EXPECT_FALSE(skill()->IsOfferShowing());
+    EXPECT_TRUE(skill()->IsOfferShowing());
     EXPECT_FALSE(UIPopup_SkillSelectBlock::GetActive());
     EXPECT_TRUE(drop()->EnableDrop());
 
     // Closing the offer gives nothing either.
-    Press(ItemType::Change);
     Tap(skill()->m_itemCloseButton.Get());
     EXPECT_FALSE(skill()->IsOfferShowing());
     EXPECT_EQ(Adverts(), 0);
@@ -195,6 +199,8 @@ TEST_F(HudTest, ChangeWithNoneOwnedOffersAnAdvertThatPaysOnlyWhenWatched) {
     // An advert watched to the end opens the picker and refills the allowance; nothing is spent.
     AdvertsAreWatched();
     Press(ItemType::Change);
+    Frames(1);
+    EXPECT_FALSE(cover->gameObject().activeSelf());
     Tap(skill()->m_itemUseButton.Get());
     EXPECT_EQ(Adverts(), 1);
     EXPECT_TRUE(UIPopup_SkillSelectBlock::GetActive());
