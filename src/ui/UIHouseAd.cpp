@@ -74,6 +74,7 @@ std::shared_ptr<engine::Sprite> UIHouseAd::Art(const std::string& stem, const ch
 }
 
 void UIHouseAd::ShowCard(const platform::AdCard& card, platform::AdCardActions actions) {
+    spdlog::debug("house advert {} {} shown", platform::AdFormatName(card.format), card.id);
     switch (card.format) {
         case AdFormat::Interstitial:
         case AdFormat::Rewarded:
@@ -106,7 +107,8 @@ void UIHouseAd::ShowCard(const platform::AdCard& card, platform::AdCardActions a
 void UIHouseAd::UpdateCard(const platform::AdCard& card) {
     if (card.format != AdFormat::Interstitial && card.format != AdFormat::Rewarded) return;
     if (m_countdownText)
-        m_countdownText->SetText(card.closable ? ""
+        // Once it may be closed, the countdown's plate turns into the card's call to action.
+        m_countdownText->SetText(card.closable ? card.action
                                                : std::to_string(static_cast<int>(std::ceil(card.remaining))));
     if (m_closeButton)
         m_closeButton->gameObject().SetActive(card.format == AdFormat::Rewarded || card.closable);

@@ -52,6 +52,7 @@ public:
             engine::Ref<T> popup(Instance());
             if (!popup) return;  // logged where it failed
             popup->gameObject().SetActive(true);
+            spdlog::debug("popup {} shown", PopupClassName<T>());
             if (popup) popup->OnEnter(parameters);
             // OnEnter may have closed it again.
             if (popup && manager && manager->template IsAddOpenPopupList<T>())
@@ -62,6 +63,7 @@ public:
         // A kept (m_destroy off) popup that is already hidden is not left a second time.
         if (!GetActive() || !s_instance->gameObject().activeSelf()) return;
         engine::Ref<T> popup = s_instance;
+        spdlog::debug("popup {} closed", PopupClassName<T>());
         popup->gameObject().SetActive(false);
         if (popup) popup->OnExit();
         if (popup && popup->IsDestroy()) {

@@ -94,7 +94,8 @@ def house_ad():
         # the call to action sits on the pill drawn at (860, 30)-(1050, 120) of the 1080 x 150 banner art
         text("Action", 40, "", rect=rt((860 / 1080, 30 / 150), (1050 / 1080, 120 / 150))),
     ], active=False)
-    mrec = node("MRec", [rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -260), (300, 250)),
+    # under the game-end buttons, which leave the bottom 270 of the 1920 free for it
+    mrec = node("MRec", [rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 8), (300, 250)),
                          {"type": "Image", "m_raycastTarget": True}, {"type": "Button"}], [
         text("Title", 26, "", rect=rt((0, 0), (1, 0), (0.5, 0), (0, 12), (-40, 56))),
     ], active=False)

@@ -144,7 +144,8 @@ TEST_F(AdvertPopups, TheHouseRewardedCardCountsDownAndAnEarlyCloseAsksThenPaysNo
     Run(3.2);
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
     EXPECT_TRUE(view->IsFullScreenShowing()) << "it waits for the player's close";
-    EXPECT_EQ(view->CountdownText(), "");
+    // The countdown's plate now offers the promoted thing (the inventory's "Get it" or "Play").
+    EXPECT_TRUE(view->CountdownText() == "Get it" || view->CountdownText() == "Play") << view->CountdownText();
     view->m_closeButton->onClick.Invoke();
     EXPECT_FALSE(view->IsFullScreenShowing());
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
