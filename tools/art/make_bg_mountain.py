@@ -262,13 +262,13 @@ def goat_body():
         body += path(f"M {128 + sx * 48} 228 L {128 + sx * 48} 248", stroke="#3A2A20", stroke_width=3)
     # curled horns behind the head
     for sx in (-1, 1):
-        hx = 128 + sx * 44
-        d = (f"M {hx} 104 C {hx + sx * 10} 60 {hx + sx * 58} 40 {hx + sx * 74} 74 "
-             f"C {hx + sx * 84} 98 {hx + sx * 60} 114 {hx + sx * 48} 98")
+        hx = 128 + sx * 40
+        d = (f"M {hx} 104 C {hx + sx * 8} 58 {hx + sx * 50} 40 {hx + sx * 64} 70 "
+             f"C {hx + sx * 72} 94 {hx + sx * 52} 110 {hx + sx * 42} 96")
         body += path(d, fill="none", stroke=EDGE, stroke_width=26, stroke_linecap="round")
         body += path(d, fill="none", stroke="url(#horn)", stroke_width=17, stroke_linecap="round")
         for t in (0.3, 0.55):
-            body += circle(hx + sx * 74 * t * 1.1, 70 - 10 * t, 2.5, fill=EDGE, opacity=0.5)
+            body += circle(hx + sx * 64 * t * 1.1, 68 - 10 * t, 2.5, fill=EDGE, opacity=0.5)
     # floppy ears
     for sx in (-1, 1):
         body += ellipse(128 + sx * 94, 128, 32, 15, fill=FUR, stroke=EDGE, stroke_width=6,
