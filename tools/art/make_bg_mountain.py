@@ -76,7 +76,7 @@ def background():
     defs = linear("sky", [(0, "#7CC4F0"), (0.45, "#B8E2FA"), (0.7, "#E4F5FF"), (1, "#F2FAFF")])
     defs += radial("sun", [(0, "#FFFBE0", 1), (0.35, "#FFF2B0", 0.9), (1, "#FFF2B0", 0)], cx=0.5, cy=0.5, r=0.5)
     defs += linear("meadow", [(0, "#9AD86E"), (1, "#63B24E")])
-    defs += linear("rock", [(0, "#C8BEB2"), (0.12, "#A89E92"), (1, "#7E756C")])
+    defs += linear("rock", [(0, "#D8B48A"), (0.12, "#C49A6E"), (1, "#9A7250")])
     body = rect(0, 0, W, H, 0, fill="url(#sky)")
     body += circle(880, 330, 200, fill="url(#sun)")
     body += circle(880, 330, 62, fill="#FFF6C8")
@@ -115,12 +115,12 @@ def background():
     # rock ledge the container stands on
     body += rect(0, GROUND, W, H - GROUND, 0, fill="url(#rock)")
     body += path(f"M 0 {GROUND + 6} Q 180 {GROUND - 10} 360 {GROUND + 4} T 720 {GROUND} T {W} {GROUND + 2} L {W} {GROUND + 24} "
-                 f"L 0 {GROUND + 24} Z", fill="#D7CEC2")
+                 f"L 0 {GROUND + 24} Z", fill="#E6C8A0")
     stones = ""
     for _ in range(26):
         x, y = rnd.uniform(0, W), rnd.uniform(GROUND + 60, H - 20)
         rx = rnd.uniform(40, 90)
-        stones += ellipse(x, y, rx, rx * 0.45, fill=rnd.choice(("#978D83", "#8A8178", "#B0A69A")), stroke="#6E665E",
+        stones += ellipse(x, y, rx, rx * 0.45, fill=rnd.choice(("#B0A69A", "#A39A90", "#C2B8AC")), stroke="#7A6A5C",
                           stroke_width=4)
         stones += ellipse(x - rx * 0.2, y - rx * 0.15, rx * 0.45, rx * 0.14, fill="#FFFFFF", opacity=0.2)
     body += stones
