@@ -12,6 +12,10 @@ import json
 import os
 import re
 
+import make_bg_fernwick
+import make_bg_halloween
+import make_bg_mountain
+import make_bg_space
 import make_burst
 import make_flags
 import make_fruit
@@ -27,6 +31,7 @@ from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
            make_gameend, make_rank]
+MODULES += [make_bg_mountain, make_bg_fernwick, make_bg_halloween, make_bg_space]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -38,6 +43,10 @@ LOBBY_COLOURS = {
         "UIBotTabColor": "#FFF8EC",
         "UIBotTabSelectedColor": "#FFA84A",
     },
+    "Mountain": {"UIBGColor": "#D8EEFA", "UIBotTabColor": "#F4FAFF", "UIBotTabSelectedColor": "#6FB6E8"},
+    "Fernwick": {"UIBGColor": "#DCEBC6", "UIBotTabColor": "#F8FCF0", "UIBotTabSelectedColor": "#F4B860"},
+    "Halloween": {"UIBGColor": "#E6DAF6", "UIBotTabColor": "#F8F3FF", "UIBotTabSelectedColor": "#FF9A4A"},
+    "Space": {"UIBGColor": "#D6DCF8", "UIBotTabColor": "#F2F4FF", "UIBotTabSelectedColor": "#5CD6E8"},
 }
 
 GAUGE_COLOURS = {"m_color_max": "#6BD35A", "m_color_half": "#FFC83D", "m_color_min": "#FF5A5A"}

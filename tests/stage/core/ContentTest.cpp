@@ -51,14 +51,15 @@ TEST_F(Looks, GeneratorFacesColoursAndStages) {
     EXPECT_EQ(backgrounds->GetUIColor(BGType::Kitchen), Color::FromHex("#FFE8C2"));
     EXPECT_EQ(backgrounds->GetUIBotTabColor(BGType::Kitchen), Color::FromHex("#FFF8EC"));
     EXPECT_EQ(backgrounds->GetUIBotTabSelectedColor(BGType::Kitchen), Color::FromHex("#FFA84A"));
-    // A background without data: no sprites, yellow colours.
+    // A background the catalogue does not list: no sprites, yellow colours, no stage.
+    const auto unlisted = static_cast<BGType>(42);
     const Color yellow{1, 0.92156863f, 0.015686275f, 1};
-    EXPECT_EQ(backgrounds->GetUIColor(BGType::Mountain), yellow);
-    EXPECT_EQ(backgrounds->GetUIBotTabColor(BGType::Mountain), yellow);
-    EXPECT_EQ(backgrounds->GetUIBotTabSelectedColor(BGType::Mountain), yellow);
-    EXPECT_FALSE(backgrounds->GetGeneratorFace(BGType::Mountain, 0));
-    EXPECT_FALSE(backgrounds->GetUIImage(BGType::Mountain));
-    EXPECT_FALSE(backgrounds->GenerateStage(BGType::Mountain));
+    EXPECT_EQ(backgrounds->GetUIColor(unlisted), yellow);
+    EXPECT_EQ(backgrounds->GetUIBotTabColor(unlisted), yellow);
+    EXPECT_EQ(backgrounds->GetUIBotTabSelectedColor(unlisted), yellow);
+    EXPECT_FALSE(backgrounds->GetGeneratorFace(unlisted, 0));
+    EXPECT_FALSE(backgrounds->GetUIImage(unlisted));
+    EXPECT_FALSE(backgrounds->GenerateStage(static_cast<BGType>(-1)));
     EXPECT_FALSE(backgrounds->GenerateStage(static_cast<BGType>(42)));
     Stage* ads = backgrounds->GenerateStage(BGType::KitchenAds);
     ASSERT_TRUE(ads);
