@@ -27,17 +27,18 @@ def circle_d(r=R, cx=C, cy=C):
             f"A {fmt(r)} {fmt(r)} 0 1 1 {fmt(cx - r)} {fmt(cy)} Z")
 
 
-def halftone(colour, op=0.5):
-    """Comic dots in the lower right, growing toward the rim."""
+def halftone(colour, op=0.35):
+    """Comic dots along the lower right rim, growing toward it; few and large, so they stay
+    dots rather than grain when a small fruit is drawn 40 pixels wide."""
     out = ""
-    for j in range(-1, 16):
-        for i in range(-1, 16):
-            x = i * 18 + (9 if j % 2 else 0)
-            y = j * 16
+    for j in range(-1, 13):
+        for i in range(-1, 13):
+            x = i * 24 + (12 if j % 2 else 0)
+            y = j * 21
             t = ((x - 70) + (y - 70)) / 300
-            if t < 0.45:
+            if t < 0.6:
                 continue
-            r = min(6.5, (t - 0.45) * 18)
+            r = min(8.5, (t - 0.6) * 30)
             out += circle(x, y, r, fill=colour)
     return group(out, opacity=op)
 
@@ -242,7 +243,7 @@ def cantaloupe():
         pattern += path(f"M {C + k * 8} 6 Q {C + k * 58} 128 {C + k * 8} 250", fill="none", stroke="#9AB86A",
                         stroke_width=7, opacity=0.7)
     details = stem("M 128 24 L 128 8", "#6E8E2E", 10)
-    return comic(9, shape, "#D8A468", "#B07A44", pattern, details)
+    return comic(9, shape, "#C8945A", "#A06C3A", pattern, details)
 
 
 def watermelon():
@@ -368,7 +369,8 @@ def faces(idx):
 def skin_image():
     """The shop card: watermelon, apple and blueberry on a star-spangled card."""
     out = rect(0, 0, 256, 256, 40, fill="#FFF4E0")
-    out += rect(0, 196, 256, 60, 0, fill="#E8344A", opacity=0.18)
+    out += path("M 0 196 L 256 196 L 256 216 A 40 40 0 0 1 216 256 L 40 256 A 40 40 0 0 1 0 216 Z", fill="#E8344A",
+                opacity=0.18)
     for x, y in ((30, 40), (220, 200), (208, 34), (44, 214)):
         out += star(x, y, 12, 5, 5, fill="#3A5AD8", opacity=0.5)
     for x, y, d, idx, face in ((20, 84, 160, 10, "good"), (150, 120, 96, 5, "normal01"), (140, 24, 84, 6, "good"),
