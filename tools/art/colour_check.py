@@ -28,7 +28,7 @@ RENDER = 128
 
 # What sets each size apart besides its colour, per skin (size 00 first).
 MARKINGS = {
-    "Fruit": ["twin-lobed cherry, stem", "seeds, leaf crown", "bloom dots, curl", "pores, star calyx",
+    "Fruit": ["stem and leaf", "seeds, leaf crown", "bloom dots, tendril", "pores, star calyx",
               "pointed tips", "cleft", "diamond grid, crown", "fuzz, round end", "dimple, big leaf", "net",
               "stripes"],
     "Slime": ["sprout", "bow", "daisy", "star clip", "cat ears", "top hat", "headphones", "wizard hat",
