@@ -19,6 +19,7 @@ import make_bg_space
 import make_burst
 import make_flags
 import make_fruit
+import make_fruit_us
 import make_gameend
 import make_hud
 import make_icons
@@ -26,12 +27,15 @@ import make_kitchen
 import make_lobby
 import make_rank
 import make_shop
+import make_slime
 import make_ui
+import make_winter
 from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
            make_gameend, make_rank]
 MODULES += [make_bg_mountain, make_bg_fernwick, make_bg_halloween, make_bg_space]
+MODULES += [make_slime, make_winter, make_fruit_us]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -101,7 +105,8 @@ def manifest():
         "reference_canvas": [1080, 1920],
         "atlases": atlases,
         "fruit": {
-            "atlas_per_skin": {"Fruit": make_fruit.ATLAS},
+            "atlas_per_skin": {"Fruit": make_fruit.ATLAS, "Slime": make_slime.ATLAS, "Winter": make_winter.ATLAS,
+                               "Fruit_US": make_fruit_us.ATLAS},
             "body_and_face_share_square": True,
             "suggested_radius_px": FRUIT_RADIUS,
         },
