@@ -19,6 +19,7 @@ import make_gameend
 import make_hud
 import make_icons
 import make_kitchen
+import make_kitchenads
 import make_lobby
 import make_rank
 import make_shop
@@ -26,7 +27,8 @@ import make_ui
 from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
-           make_gameend, make_rank]
+           make_gameend, make_rank,
+           make_kitchenads]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -38,6 +40,7 @@ LOBBY_COLOURS = {
         "UIBotTabColor": "#FFF8EC",
         "UIBotTabSelectedColor": "#FFA84A",
     },
+    "KitchenAds": {"UIBGColor": "#D4F0FF", "UIBotTabColor": "#F2FBFF", "UIBotTabSelectedColor": "#5CC3F7"},
 }
 
 GAUGE_COLOURS = {"m_color_max": "#6BD35A", "m_color_half": "#FFC83D", "m_color_min": "#FF5A5A"}
