@@ -13,6 +13,7 @@ import os
 import re
 
 import make_burst
+import make_dessert
 import make_flags
 import make_fruit
 import make_gameend
@@ -23,12 +24,14 @@ import make_kitchenads
 import make_lobby
 import make_rank
 import make_shop
+import make_tessaly
 import make_ui
+import make_winter
 from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
            make_gameend, make_rank,
-           make_kitchenads]
+           make_kitchenads, make_dessert, make_tessaly, make_winter]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -41,6 +44,9 @@ LOBBY_COLOURS = {
         "UIBotTabSelectedColor": "#FFA84A",
     },
     "KitchenAds": {"UIBGColor": "#D4F0FF", "UIBotTabColor": "#F2FBFF", "UIBotTabSelectedColor": "#5CC3F7"},
+    "Dessert": make_dessert.LOBBY,
+    "Tessaly": make_tessaly.LOBBY,
+    "Winter": make_winter.LOBBY,
 }
 
 GAUGE_COLOURS = {"m_color_max": "#6BD35A", "m_color_half": "#FFC83D", "m_color_min": "#FF5A5A"}

@@ -120,3 +120,44 @@ def preview(background, back, wall_l, wall_r, floor, line, gen_body, gen_face, e
     body += embed(gen_body, 420 * s, 230 * s, 240 * s, 240 * s, "cb")
     body += embed(gen_face, 420 * s, 230 * s, 240 * s, 240 * s, "cf")
     return svg(360, 640, body + extra)
+
+
+def simple_face(kind, cx, cy, ink, spread=32, size=1.0, blush="#FF8C8C", tear="#8FD8FF", mouth_dy=0):
+    """The three dropper faces (normal, drop, bad) drawn around (cx, cy): round eyes and a smile, squeezed
+    eyes and a shout, worried eyes with a sweat drop. Each theme picks its own ink and spacing."""
+    from svgkit import circle, ellipse, path
+
+    s = size
+    out = ellipse(cx - spread * 1.7, cy + 14 * s, 15 * s, 8 * s, fill=blush, opacity=0.6)
+    out += ellipse(cx + spread * 1.7, cy + 14 * s, 15 * s, 8 * s, fill=blush, opacity=0.6)
+
+    def ln(d, w=7):
+        return path(d, fill="none", stroke=ink, stroke_width=w * s, stroke_linecap="round", stroke_linejoin="round")
+
+    my = cy + mouth_dy  # the mouth's reference height
+    if kind == "normal":
+        for sx in (-1, 1):
+            x = cx + sx * spread
+            out += ellipse(x, cy - 6 * s, 11 * s, 15 * s, fill=ink) + circle(x - 3 * s, cy - 12 * s, 4.5 * s, fill="#FFFFFF")
+        out += ln(f"M {cx - 16 * s} {my + 14 * s} Q {cx} {my + 30 * s} {cx + 16 * s} {my + 14 * s}")
+    elif kind == "drop":
+        for sx in (-1, 1):
+            x = cx + sx * spread
+            out += ln(f"M {x - 12 * sx * s} {cy - 16 * s} L {x + 8 * sx * s} {cy - 6 * s} L {x - 12 * sx * s} {cy + 4 * s}")
+        out += path(f"M {cx - 18 * s} {my + 12 * s} Q {cx} {my + 8 * s} {cx + 18 * s} {my + 12 * s} Q {cx + 16 * s} "
+                    f"{my + 38 * s} {cx} {my + 38 * s} Q {cx - 16 * s} {my + 38 * s} {cx - 18 * s} {my + 12 * s} Z",
+                    fill="#6A1C2C", stroke=ink, stroke_width=5 * s, stroke_linejoin="round")
+        out += ellipse(cx, my + 31 * s, 9 * s, 5 * s, fill="#FF7A8C")
+    else:
+        for sx in (-1, 1):
+            x = cx + sx * spread
+            out += ellipse(x, cy - 2 * s, 9 * s, 12 * s, fill=ink) + circle(x - 2.5 * s, cy - 7 * s, 3.5 * s, fill="#FFFFFF")
+            out += ln(f"M {x + sx * 16 * s} {cy - 18 * s} L {x - sx * 12 * s} {cy - 28 * s}", 6)
+        out += ln(f"M {cx - 18 * s} {my + 26 * s} Q {cx - 9 * s} {my + 16 * s} {cx} {my + 22 * s} Q {cx + 9 * s} "
+                  f"{my + 16 * s} {cx + 18 * s} {my + 26 * s}", 6)
+        dx, dy = cx + spread * 2.2, cy - 34 * s
+        out += path(f"M {dx} {dy - 16 * s} C {dx + 4 * s} {dy - 6 * s} {dx + 11 * s} {dy} {dx + 11 * s} {dy + 7 * s} "
+                    f"A {11 * s} {11 * s} 0 0 1 {dx - 11 * s} {dy + 7 * s} C {dx - 11 * s} {dy} {dx - 4 * s} "
+                    f"{dy - 6 * s} {dx} {dy - 16 * s} Z", fill=tear, stroke="#2F7FC0", stroke_width=3,
+                    stroke_linejoin="round")
+    return out
