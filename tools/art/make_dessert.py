@@ -124,9 +124,6 @@ def background():
 def wall(side):
     """A wafer roll: cream biscuit with chocolate spiral bands; the lit edge faces inwards."""
     w, h = WALL_W, WALL_H
-    lit, shade = ("#FFF0D2", "#D9A46A") if side == "left" else ("#D9A46A", "#FFF0D2")
-    defs = linear("roll", [(0, shade if side == "left" else lit), (0.5, "#F2CE96"),
-                           (1, lit if side == "left" else shade)], 0, 0, 1, 0)
     defs = linear("roll", [(0, "#E2B27A" if side == "left" else "#FFF0D2"), (0.55, "#F2CE96"),
                            (1, "#FFF0D2" if side == "left" else "#D49A5E")], 0, 0, 1, 0)
     clip = f'<clipPath id="rc"><rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="17"/></clipPath>'

@@ -15,7 +15,6 @@ import json
 import math
 import os
 
-import make_kitchen as k
 import make_shop
 import stage_kit
 from svgkit import circle, darken, ellipse, embed, fmt, group, lighten, linear, path, rect, star, svg, write
@@ -241,12 +240,9 @@ def diver_node(i):
         fruit,
         stage_kit.sprite_node("Arms", f"{ATLAS}/diver_{nn}_arms", 35, (cx_off, cy_off)),
     ]}
-    bw, _ = board_size()
     board_cx = (BOARD_LEFT + BOARD_RIGHT) / 2
     spring = stage_kit.sprite_node("Spring", f"{ATLAS}/diving_board_bent", 29,
-                                   (board_cx - diver_x(i), BOARD_TOP - units(6 + 13) - root_y(i) + units(0)),
-                                   active=False)
-    spring["position"][1] = round(board_centre_y() - root_y(i), 4)
+                                   (board_cx - diver_x(i), board_centre_y() - root_y(i)), active=False)
     splash_node = stage_kit.sprite_node("Splash", f"{ATLAS}/splash", 36, (0, BOARD_TOP - root_y(i) + 0.35),
                                         scale=0.6, active=False)
     return {

@@ -11,7 +11,7 @@ import math
 import random
 
 import stage_kit
-from svgkit import circle, darken, ellipse, fmt, group, lighten, linear, path, poly, radial, rect, svg, write
+from svgkit import circle, ellipse, fmt, group, linear, path, poly, radial, rect, svg, write
 
 ATLAS = "BG_Tessaly"
 NAME = "Tessaly"

@@ -10,7 +10,7 @@ import math
 import random
 
 import stage_kit
-from svgkit import circle, darken, ellipse, fmt, group, lighten, linear, path, poly, radial, rect, svg, write
+from svgkit import circle, ellipse, fmt, group, linear, path, poly, radial, rect, svg, write
 
 ATLAS = "BG_Winter"
 NAME = "Winter"

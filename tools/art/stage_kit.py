@@ -45,39 +45,12 @@ def child(node, name):
     raise KeyError(name)
 
 
-def stage_template(name, atlas, clear_colour, keep=()):
-    """Kitchen's stage with its sprites taken from `atlas`, except the sprite names in `keep`, which
-    stay Kitchen's."""
+def stage_template(name, atlas, clear_colour):
+    """Kitchen's stage with its sprites taken from `atlas` (the same names) and its own clear colour."""
     doc = copy.deepcopy(kitchen())
     doc["name"] = name
     doc["components"][0]["m_bgType"] = name
-    kept = {}
-
-    def remember(node):
-        if isinstance(node, dict):
-            s = node.get("sprite")
-            if isinstance(s, str) and s.split("/", 1)[-1] in keep:
-                kept[id(node)] = s
-            for v in node.values():
-                remember(v)
-        elif isinstance(node, list):
-            for v in node:
-                remember(v)
-
-    remember(doc)
     _retarget(doc, atlas)
-
-    def restore(node):
-        if isinstance(node, dict):
-            if id(node) in kept:
-                node["sprite"] = kept[id(node)]
-            for v in node.values():
-                restore(v)
-        elif isinstance(node, list):
-            for v in node:
-                restore(v)
-
-    restore(doc)
     cam = child(child(doc, "CameraRig"), "Main Camera")
     cam["components"][0]["backgroundColor"] = clear_colour
     return doc
