@@ -13,25 +13,25 @@ import os
 import re
 
 import make_burst
-import make_dessert
+import make_bg_dessert
 import make_flags
 import make_fruit
 import make_gameend
 import make_hud
 import make_icons
 import make_kitchen
-import make_kitchenads
+import make_bg_kitchenads
 import make_lobby
 import make_rank
 import make_shop
-import make_tessaly
+import make_bg_tessaly
 import make_ui
-import make_winter
+import make_bg_winter
 from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
            make_gameend, make_rank,
-           make_kitchenads, make_dessert, make_tessaly, make_winter]
+           make_bg_kitchenads, make_bg_dessert, make_bg_tessaly, make_bg_winter]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -44,9 +44,9 @@ LOBBY_COLOURS = {
         "UIBotTabSelectedColor": "#FFA84A",
     },
     "KitchenAds": {"UIBGColor": "#D4F0FF", "UIBotTabColor": "#F2FBFF", "UIBotTabSelectedColor": "#5CC3F7"},
-    "Dessert": make_dessert.LOBBY,
-    "Tessaly": make_tessaly.LOBBY,
-    "Winter": make_winter.LOBBY,
+    "Dessert": make_bg_dessert.LOBBY,
+    "Tessaly": make_bg_tessaly.LOBBY,
+    "Winter": make_bg_winter.LOBBY,
 }
 
 GAUGE_COLOURS = {"m_color_max": "#6BD35A", "m_color_half": "#FFC83D", "m_color_min": "#FF5A5A"}
