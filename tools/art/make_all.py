@@ -17,6 +17,7 @@ import make_bg_halloween
 import make_bg_mountain
 import make_bg_space
 import make_burst
+import make_bg_dessert
 import make_flags
 import make_fruit
 import make_fruit_us
@@ -24,9 +25,12 @@ import make_gameend
 import make_hud
 import make_icons
 import make_kitchen
+import make_bg_kitchenads
 import make_lobby
 import make_rank
 import make_shop
+import make_bg_tessaly
+import make_bg_winter
 import make_slime
 import make_ui
 import make_winter
@@ -36,6 +40,7 @@ MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui
            make_gameend, make_rank]
 MODULES += [make_bg_mountain, make_bg_fernwick, make_bg_halloween, make_bg_space]
 MODULES += [make_slime, make_winter, make_fruit_us]
+MODULES += [make_bg_kitchenads, make_bg_dessert, make_bg_tessaly, make_bg_winter]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -51,6 +56,10 @@ LOBBY_COLOURS = {
     "Fernwick": {"UIBGColor": "#DCEBC6", "UIBotTabColor": "#F8FCF0", "UIBotTabSelectedColor": "#F4B860"},
     "Halloween": {"UIBGColor": "#E6DAF6", "UIBotTabColor": "#F8F3FF", "UIBotTabSelectedColor": "#FF9A4A"},
     "Space": {"UIBGColor": "#D6DCF8", "UIBotTabColor": "#F2F4FF", "UIBotTabSelectedColor": "#5CD6E8"},
+    "KitchenAds": {"UIBGColor": "#D4F0FF", "UIBotTabColor": "#F2FBFF", "UIBotTabSelectedColor": "#5CC3F7"},
+    "Dessert": make_bg_dessert.LOBBY,
+    "Tessaly": make_bg_tessaly.LOBBY,
+    "Winter": make_bg_winter.LOBBY,
 }
 
 GAUGE_COLOURS = {"m_color_max": "#6BD35A", "m_color_half": "#FFC83D", "m_color_min": "#FF5A5A"}

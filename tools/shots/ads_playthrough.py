@@ -37,6 +37,7 @@ HEART_PLUS = (604, 82)
 HEART_REFILL = (540, 1190)
 ITEM_CHANGE = (756, 1630)
 OFFER_USE = (540, 1080)
+REFILL_OK = (540, 1150)
 
 
 class Game:
@@ -136,15 +137,16 @@ def watch_rewarded(game, name):
 
 def drop_until_offer(game, refill_shot):
     """Drops at the middle until the revive offer shows; closes the fruit-allowance break on the way."""
-    for _ in range(400):
-        game.click(DROP)
+    for n in range(400):
+        # spread out until the break has been seen, so the box lasts that long; then pile up in the middle
+        game.click((200 + (n * 170) % 680, DROP[1]) if refill_shot else DROP)
         seen = game.wait(r"popup (UIPopup_ResultRevive|UIPopup_FruitRefill) shown", 0.8)
         if seen and seen.group(1) == "UIPopup_FruitRefill":
             time.sleep(0.8)
             if refill_shot:
                 game.shot(refill_shot)
                 refill_shot = None
-            game.click((540, 1190))  # its button closes it and refills the fruits
+            game.click(REFILL_OK)  # its button closes it and refills the fruits
             close_interstitial(game)
             continue
         if seen:
@@ -181,7 +183,7 @@ def main():
         watch_rewarded(game, "06_revive_rewarded_countdown")
         game.shot("07_after_revive_play_goes_on")
 
-        if not drop_until_offer(game, "04_fruit_refill_break"):
+        if not drop_until_offer(game, None):
             fail(game, "the second revive offer")
         game.click(NO_THANKS)
         if not game.wait(r"screen GameEnd|popup UIPopup_\w*Rank\w* shown", 15):

@@ -63,7 +63,7 @@ TEST_F(Looks, GeneratorFacesColoursAndStages) {
     EXPECT_FALSE(backgrounds->GenerateStage(static_cast<BGType>(42)));
     Stage* ads = backgrounds->GenerateStage(BGType::KitchenAds);
     ASSERT_TRUE(ads);
-    EXPECT_EQ(ads->BGType(), BGType::Kitchen) << "the ads background reuses the Kitchen stage";
+    EXPECT_EQ(ads->BGType(), BGType::KitchenAds) << "the diver kitchen has a stage of its own";
 }
 
 TEST_F(Looks, FruitsComeFromTheSkinFolderAndAtlas) {

@@ -96,9 +96,9 @@ struct StageKit : ::testing::Test {
     }
     void TearDown() override { StageLinks::Reset(); }
 
-    // The Kitchen stage, initialised and started.
-    Stage* StartStage() {
-        stage = backgrounds->GenerateStage(BGType::Kitchen);
+    // The Kitchen stage (or another background's), initialised and started.
+    Stage* StartStage(BGType bg = BGType::Kitchen) {
+        stage = backgrounds->GenerateStage(bg);
         EXPECT_TRUE(stage);
         if (!stage) return nullptr;
         stage->Initialize();

@@ -2,6 +2,7 @@
 // diver's "Drop" animation event.
 #include "PlayKit.hpp"
 #include "engine/render/Animation.hpp"
+#include "stage/DiverFruit.hpp"
 #include "stage/StageController_Drop_Ads.hpp"
 #include "stage/StageController_Generate.hpp"
 
@@ -71,6 +72,63 @@ TEST_F(DiverPlay, FruitLeavesOnlyOnTheDiversDropEvent) {
     EXPECT_EQ(ads->DropCount(), 1);
     stage->Clear();
     Tick(kFrame);
+}
+
+// The KitchenAds stage as shipped: its diver's own dive clip lets the fruit go, at the hand slot,
+// before the drop controller's half-second wait brings the next fruit in.
+TEST_F(DiverPlay, KitchenAdsDropsTheFruitThroughItsDiversDive) {
+    users->ClearStageData();
+    StartReady(BGType::KitchenAds);
+    ads = dynamic_cast<StageController_Drop_Ads*>(Drop());
+    ASSERT_TRUE(ads) << "KitchenAds plays with the diver drop controller";
+    ASSERT_EQ(ads->m_divers.size(), 11u);
+    ASSERT_EQ(ads->m_diverTweens.size(), 11u);
+    ASSERT_TRUE(ads->m_divingBoard);
+
+    for (int drop = 0; drop < 3; ++drop) {
+        SCOPED_TRACE(drop);
+        ObjectStep* held = ads->FirstObject();
+        ASSERT_TRUE(held);
+        const size_t index = static_cast<size_t>(held->StepType());
+        GameObject& diver = *ads->m_divers[index];
+        EXPECT_TRUE(diver.activeInHierarchy());
+        auto* animation = diver.GetComponent<Animation>();
+        ASSERT_TRUE(animation);
+        EXPECT_TRUE(animation->IsPlaying(StageController_Drop_Ads::ClipName("Idle", index)));
+        auto* carried = diver.GetComponentInChildren<DiverFruit>(true);
+        ASSERT_TRUE(carried);
+        EXPECT_EQ(carried->m_stepType, held->StepType());
+        EXPECT_EQ(carried->m_bodyRenderer->sprite, skins->GetDefaultBody(held->StepType()))
+            << "the diver carries the skin's fruit of the held size";
+
+        const Vector3 hand = ads->m_firstParent->position();
+        const int before = ads->DropCount();
+        ads->Drop();
+        EXPECT_TRUE(animation->IsPlaying(StageController_Drop_Ads::ClipName("Diving", index)));
+        EXPECT_FALSE(ads->m_divingBoard->activeSelf());
+        double t = 0;
+        while (ads->DropCount() == before && t < 2) {
+            rt.Tick(kFrame);
+            t += kFrame;
+        }
+        ASSERT_EQ(ads->DropCount(), before + 1) << "the dive's Drop event never came";
+        EXPECT_LT(t, 0.5) << "released after the next fruit was already brought in";
+        EXPECT_TRUE(held->gameObject().activeSelf());
+        EXPECT_TRUE(ads->m_divingBoard->activeSelf());
+        EXPECT_NEAR(held->transform().position().x, hand.x, 0.05);
+        EXPECT_NEAR(held->transform().position().y, hand.y, 0.3) << "let go where the hand holds the fruit";
+        EXPECT_LT(held->GetVelocity().y, 0);
+        ASSERT_GE(TicksUntilReady(), 0);
+    }
+    Tick(2);
+    const float left = ads->m_leftWallCollider->transform().position().x;
+    const float right = ads->m_rightWallCollider->transform().position().x;
+    for (ObjectStep* f : ads->DropList()) {
+        EXPECT_GT(f->transform().position().x, left);
+        EXPECT_LT(f->transform().position().x, right);
+        EXPECT_LT(f->transform().position().y, ads->m_firstParent->position().y) << "fell into the box";
+    }
+    LeaveStage();
 }
 
 }  // namespace

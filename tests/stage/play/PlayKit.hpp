@@ -54,8 +54,8 @@ struct PlayKit : stagekit::StageKit {
         return Drop()->EnableDrop() ? t : -1;
     }
     // Starts the stage and waits for the first fruit to grow in.
-    void StartReady() {
-        ASSERT_TRUE(StartStage());
+    void StartReady(BGType bg = BGType::Kitchen) {
+        ASSERT_TRUE(StartStage(bg));
         ASSERT_TRUE(Drop());
         ASSERT_GE(TicksUntilReady(), 0);
     }
