@@ -12,14 +12,18 @@ import json
 import os
 import re
 
+import make_animal
 import make_burst
 import make_flags
 import make_fruit
+import make_dessert
 import make_gameend
+import make_halloween
 import make_hud
 import make_icons
 import make_kitchen
 import make_lobby
+import make_planet
 import make_rank
 import make_shop
 import make_ui
@@ -27,6 +31,7 @@ from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
            make_gameend, make_rank]
+MODULES += [make_animal, make_dessert, make_halloween, make_planet]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -92,7 +97,9 @@ def manifest():
         "reference_canvas": [1080, 1920],
         "atlases": atlases,
         "fruit": {
-            "atlas_per_skin": {"Fruit": make_fruit.ATLAS},
+            "atlas_per_skin": {"Fruit": make_fruit.ATLAS,
+                               "Animal": make_animal.ATLAS, "Dessert": make_dessert.ATLAS,
+                               "Halloween": make_halloween.ATLAS, "Planet": make_planet.ATLAS},
             "body_and_face_share_square": True,
             "suggested_radius_px": FRUIT_RADIUS,
         },
