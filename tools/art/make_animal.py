@@ -16,6 +16,21 @@ ATLAS = "Animal"
 C = mascot.C
 CIRCLE = mascot.circle_d()
 
+# each size's own marking, so neighbours differ in more than colour (tools/art/colour_check.py names them)
+MARKINGS = [
+    "chick: head tuft, wings, beak",
+    "mouse: round ears, whiskers",
+    "bunny: long upright ears",
+    "cat: pointed ears, tabby stripes",
+    "dog: floppy dark ears, eye patch",
+    "fox: white mask, dark ear tips",
+    "panda: black ears and eye patches",
+    "lion: mane ring, face disc",
+    "bear: round ears, muzzle",
+    "elephant: side ears, trunk, tusks",
+    "whale: spout, grooved belly",
+]
+
 ANIMALS = []
 
 
@@ -147,7 +162,7 @@ def dog():
     y = eye_y(4, 8)
     muzzle = ellipse(C, y + 18, 42, 30, fill="#FFF0DA", opacity=0.9)
     details = nose(C, y + 2, 15, 10)
-    return mascot.body(4, CIRCLE, ("#F6DDB6", "#DDAA70", "#B07A40"), "#7A4E22", patch + muzzle + ears, details)
+    return mascot.body(4, CIRCLE, ("#E8C498", "#BE8650", "#8A5A2C"), "#5E3A18", patch + muzzle + ears, details)
 
 
 @animal
@@ -217,14 +232,14 @@ def elephant():
                    stroke="#4E6488", stroke_width=3, stroke_linecap="round", opacity=0.5)
     tusks = mirrored(lambda _: path("M 92 176 Q 90 196 104 204", fill="none", stroke="#FFFBEE", stroke_width=9,
                                     stroke_linecap="round"))
-    return mascot.body(9, CIRCLE, ("#DCE6F2", "#AABED8", "#7A92B4"), "#4A6086", ears, tusks + tr)
+    return mascot.body(9, CIRCLE, ("#E8EAF0", "#BCC0CE", "#8A90A6"), "#525A76", ears, tusks + tr)
 
 
 @animal
 def whale():
-    belly = path("M -4 176 C 60 146 196 146 260 176 L 260 260 L -4 260 Z", fill="#E4F4FF")
-    for k in range(4):
-        y = 186 + k * 16
+    belly = path("M -4 196 C 60 166 196 166 260 196 L 260 260 L -4 260 Z", fill="#E4F4FF")
+    for k in range(3):
+        y = 204 + k * 16
         belly += path(f"M 40 {y} Q 128 {y - 22} 216 {y}", fill="none", stroke="#98C4EA", stroke_width=4,
                       stroke_linecap="round")
     spots = "".join(circle(x, y, r, fill="#FFFFFF", opacity=0.22) for x, y, r in
@@ -237,7 +252,7 @@ def whale():
     spout += "".join(circle(x, y, 5, fill="#BFE8FF", stroke="#2F7FC0", stroke_width=3) for x, y in
                      ((94, 30), (162, 30), (112, 12), (144, 12)))
     spout += ellipse(C, 46, 9, 4, fill="#143E7A")
-    return mascot.body(10, CIRCLE, ("#86CCFF", "#3F92E2", "#1E5FB0"), "#123A74", belly + spots + fin, spout)
+    return mascot.body(10, CIRCLE, ("#6AB4F4", "#2A78D0", "#16489A"), "#0E2E64", belly + spots + fin, spout)
 
 
 def shop_decor():

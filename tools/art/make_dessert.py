@@ -16,6 +16,21 @@ ATLAS = "Dessert"
 C = mascot.C
 CIRCLE = mascot.circle_d()
 
+# each size's own marking, so neighbours differ in more than colour (tools/art/colour_check.py names them)
+MARKINGS = [
+    "peppermint: red swirl",
+    "macaron: filling band, ruffled feet",
+    "cookie: bumpy edge, chips",
+    "donut: hole, icing, sprinkles",
+    "jelly: fluted ribs, cherry",
+    "lemon tart: crimped crust ring, lemon slice",
+    "sakura mochi: leaf wrap, blossom",
+    "pie: lattice, crimped rim",
+    "truffle: zigzag drizzle, gold leaf",
+    "shortcake: strawberry ring",
+    "birthday cake: candles, rosette ring",
+]
+
 DESSERTS = []
 
 
@@ -82,10 +97,10 @@ def macaron():
     feet = ""
     for k in range(23):
         x = -4 + k * 12
-        feet += circle(x, 162, 7, fill="#7ED2AC")
-        feet += circle(x + 6, 206, 7, fill="#7ED2AC")
-    shell = path("M -4 206 Q 128 226 260 206", fill="none", stroke="#5EC49A", stroke_width=4, opacity=0.6)
-    return mascot.body(1, CIRCLE, ("#E0FFF2", "#A2EACB", "#5EC49A"), "#2A8660", feet + band + shell)
+        feet += circle(x, 162, 7, fill="#6AAEE4")
+        feet += circle(x + 6, 206, 7, fill="#6AAEE4")
+    shell = path("M -4 206 Q 128 226 260 206", fill="none", stroke="#4E8ED0", stroke_width=4, opacity=0.6)
+    return mascot.body(1, CIRCLE, ("#D8F0FF", "#8CC6F2", "#4E8ED0"), "#245C98", feet + band + shell)
 
 
 @dessert

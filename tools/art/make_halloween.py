@@ -17,6 +17,21 @@ ATLAS = "Halloween"
 C = mascot.C
 CIRCLE = mascot.circle_d()
 
+# each size's own marking, so neighbours differ in more than colour (tools/art/colour_check.py names them)
+MARKINGS = [
+    "candy corn: three bands",
+    "bat: scalloped wings, ears, fangs",
+    "ghost: wavy hem, arms",
+    "black cat: pointed ears, orange collar and bell",
+    "mummy: bandage strips, eye slit",
+    "monster: flat fringe, bolts, scar",
+    "vampire: widow's peak, red collar",
+    "sugar skull: flower, dotted eye rings, teeth",
+    "spider: orange chevrons, curled legs",
+    "crystal ball: gold stand, stars",
+    "pumpkin: ribs, stem and vine",
+]
+
 SPOOKS = []
 
 

@@ -17,6 +17,21 @@ ATLAS = "Planet"
 C = mascot.C
 CIRCLE = mascot.circle_d()
 
+# each size's own marking, so neighbours differ in more than colour (tools/art/colour_check.py names them)
+MARKINGS = [
+    "moon: craters",
+    "Mars: polar caps",
+    "Venus: cloud swirls",
+    "Earth: continents, clouds",
+    "Pluto: the heart",
+    "Neptune: dark storm spot, streaks",
+    "Uranus: upright ring",
+    "Saturn: ring band",
+    "Jupiter: bands, red spot",
+    "nebula world: aurora, moonlet",
+    "sun: flame rim",
+]
+
 WORLDS = []
 
 
@@ -148,7 +163,7 @@ def saturn():
         ring += path(arc, fill="none", stroke=col, stroke_width=w, opacity=op, transform="rotate(-10 128 128)")
     shadow = path(f"M {C - 122} {C + 18} A 122 34 0 0 0 {C + 122} {C + 18}", fill="none", stroke="#6A4E1C",
                   stroke_width=10, opacity=0.25, transform="rotate(-10 128 128)")
-    return mascot.body(7, CIRCLE, ("#FFE4A8", "#E8B464", "#B07830"), "#5E3E10", bands + shadow + ring)
+    return mascot.body(7, CIRCLE, ("#FFF6D0", "#F0DA90", "#C8A450"), "#6A4E14", bands + shadow + ring)
 
 
 @world
@@ -159,7 +174,7 @@ def jupiter():
         bands += band(y, 5, col, w, k, 0.85)
     spot = (ellipse(184, 186, 30, 17, fill="#D0503A", stroke="#8A2A1A", stroke_width=4)
             + ellipse(180, 182, 16, 7, fill="#F08A6A"))
-    return mascot.body(8, CIRCLE, ("#FFEACC", "#E8B480", "#B0764A"), "#6A3A1A", bands + spot)
+    return mascot.body(8, CIRCLE, ("#F8D0A8", "#D48A52", "#98542A"), "#5A2A10", bands + spot)
 
 
 @world
