@@ -88,7 +88,7 @@ def bat():
         return path(d, fill="#2E1858", stroke="#8A6AC8", stroke_width=4, stroke_linejoin="round")
 
     def ear():
-        return path(poly([(56, 64), (62, 18), (96, 40)]), fill="#3A2066", stroke="#8A6AC8", stroke_width=4,
+        return path(poly([(56, 66), (66, 26), (98, 44)]), fill="#3A2066", stroke="#8A6AC8", stroke_width=4,
                     stroke_linejoin="round")
 
     fangs = ""
@@ -108,9 +108,9 @@ def ghost():
     for k in range(0, 11):
         a = math.radians(150 + k * 24)
         pts.append((C + 123 * math.cos(a), C + 123 * math.sin(a)))
-    pts += [(224, 210), (196, 228), (164, 212), (128, 250), (92, 212), (60, 228), (32, 210)]
+    pts += [(222, 208), (194, 224), (164, 212), (128, 251), (92, 212), (62, 224), (34, 208)]
     shape = smooth_closed(pts)
-    arms = mirrored(lambda: path("M 20 150 Q 2 160 14 176", fill="none", stroke="#6A5A9A", stroke_width=5,
+    arms = mirrored(lambda: path("M 24 150 Q 10 160 20 174", fill="none", stroke="#6A5A9A", stroke_width=5,
                                  stroke_linecap="round"))
     wisps = "".join(circle(x, y, r, fill="#FFFFFF", opacity=0.5) for x, y, r in ((200, 70, 8), (214, 92, 5)))
     return mascot.body(2, shape, ("#FFFFFF", "#F2EEFF", "#C4BCE6"), "#5E4E94", wisps, arms)
@@ -148,7 +148,7 @@ def mummy():
         k += 1
     slit = rect(-10, cy - 34 * s, 276, 50 * s, 20, fill="#4A3A2A", transform=f"rotate(-3 128 {fmt(cy)})")
     slit += rect(-10, cy - 34 * s, 276, 8, 4, fill="#2A2018", opacity=0.5, transform=f"rotate(-3 128 {fmt(cy)})")
-    loose = path("M 196 220 Q 220 240 240 226", fill="none", stroke="#B8A882", stroke_width=8, stroke_linecap="round")
+    loose = path("M 166 222 Q 188 232 204 212", fill="none", stroke="#B8A882", stroke_width=8, stroke_linecap="round")
     return mascot.body(4, CIRCLE, ("#FFF6E0", "#E8DCC0", "#B8A882"), "#5E5236", wraps + slit, loose)
 
 
@@ -166,8 +166,8 @@ def monster():
         x, y = 168 + 38 * t, 100 + 12 * t
         scar += path(f"M {fmt(x - 3)} {fmt(y - 8)} L {fmt(x + 3)} {fmt(y + 8)}", fill="none", stroke="#2A5E22",
                      stroke_width=3, stroke_linecap="round")
-    bolts = mirrored(lambda: rect(10, 160, 18, 26, 4, fill="#B8BCC8", stroke="#4A4E5A", stroke_width=4)
-                     + rect(22, 166, 12, 14, 3, fill="#8A8E9A", stroke="#4A4E5A", stroke_width=3))
+    bolts = mirrored(lambda: rect(16, 146, 18, 24, 4, fill="#B8BCC8", stroke="#4A4E5A", stroke_width=4)
+                     + rect(28, 151, 12, 14, 3, fill="#8A8E9A", stroke="#4A4E5A", stroke_width=3))
     return mascot.body(5, CIRCLE, ("#C0F4A8", "#80C86C", "#4E9A3E"), "#245A1E", hair + scar, bolts)
 
 
@@ -259,7 +259,7 @@ def pumpkin():
         radii.append(120 + 4 * lobe)
     for i in (12, 24, 36):
         radii[i] = 124
-    radii[0], radii[1], radii[-1] = 108, 114, 114
+    radii[0], radii[1], radii[-1] = 124, 121, 121
     shape = blob(C, C, radii)
     ribs = ""
     for k in (-2, -1, 0, 1, 2):
@@ -267,10 +267,10 @@ def pumpkin():
         bend = k * 30
         ribs += path(f"M {fmt(C + k * 10)} 26 Q {fmt(x + bend)} 128 {fmt(C + k * 12)} 246", fill="none",
                      stroke="#D0600E", stroke_width=5, stroke_linecap="round", opacity=0.75)
-    details = stem("M 128 28 C 126 18 128 12 136 6", "#6E8E2E", 14)
-    details += path("M 138 16 C 160 0 176 22 160 28 C 150 32 146 22 154 20", fill="none", stroke="#5A8A2A",
+    details = stem("M 128 30 C 128 20 130 15 133 11", "#6E8E2E", 12)
+    details += path("M 136 20 C 154 8 172 24 158 30 C 150 34 144 26 151 23", fill="none", stroke="#5A8A2A",
                     stroke_width=4, stroke_linecap="round")
-    details += leaf(120, 20, 40, 12, 200, "#6CB84A", "#2E6E2A")
+    details += leaf(122, 26, 34, 11, 195, "#6CB84A", "#2E6E2A")
     return mascot.body(10, shape, ("#FFC070", "#FF8A1E", "#D85A08"), "#8A3404", ribs, details)
 
 
