@@ -1,18 +1,20 @@
 """Can a player with red-green colour blindness tell neighbouring fruit sizes apart?
 
-  python3 tools/art/colour_check.py [SKIN ...] [--markdown]
+  python3 tools/art/colour_check.py [--pairs] [--size N] [SKIN ...]
 
-For every fruit skin folder under assets/art/Atlas (a folder holding body_00 .. body_10; Fruit
-included) each body is rendered with rsvg-convert and its mean body colour taken (alpha-weighted
-over the opaque pixels, averaged in linear RGB). The colour is then seen through deuteranopia
-and protanopia (Machado, Oliveira and Fernandes 2009, severity 1.0, applied in linear RGB) and
-the CIEDE2000 distance between each pair of neighbouring sizes computed. The table gives, per
-skin and vision, the smallest neighbour distance and the pair it belongs to. The goal is 10; a
-pair below it needs a marking or outline of its own, named in the notes (MARKINGS below).
+For every skin atlas under assets/art/Atlas (a folder holding body_00 ... body_10), each body is
+rendered with rsvg-convert and its mean body colour taken (in linear RGB, over the opaque pixels
+inside the rim, so the shared dark outline does not pull every size together). That colour is
+seen three ways: as is, through deuteranopia and through protanopia (Machado, Oliveira and
+Fernandes 2009, severity 1.0, applied in linear RGB), and the CIEDE2000 distance between each
+size and the next is measured. The table gives the smallest neighbour distance per view; a pair
+under the goal of 10 must be told apart by its marking instead, named in the notes from the
+skin generator's MARKINGS list when it has one.
 
-Needs only rsvg-convert; the PNG is decoded here so the tool has no Python dependencies.
+Needs only rsvg-convert (librsvg2-bin) and the Python standard library.
 """
 
+import importlib
 import math
 import os
 import struct
@@ -21,33 +23,18 @@ import sys
 import tempfile
 import zlib
 
-ART_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "art",
-                                         "Atlas"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+ATLAS_ROOT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "art", "Atlas"))
+SIZES = 11
 GOAL = 10.0
-RENDER = 128
 
-# What sets each size apart besides its colour, per skin (size 00 first).
-MARKINGS = {
-    "Fruit": ["stem and leaf", "seeds, leaf crown", "bloom dots, tendril", "pores, star calyx",
-              "pointed tips", "cleft", "diamond grid, crown", "fuzz, round end", "dimple, big leaf", "net",
-              "stripes"],
-    "Slime": ["sprout", "bow", "daisy", "star clip", "cat ears", "top hat", "headphones", "wizard hat",
-              "horned helmet", "flower crown", "royal crown"],
-    "Winter": ["sparkles", "holly leaf", "six-point flake", "gold cap, zigzag band", "mitten: cuff, thumb, knit",
-               "white belly, feet", "icing scallops", "red swirl", "top hat, scarf, nose", "globe on a base",
-               "round ears, earmuffs"],
-    "Fruit_US": ["star crown", "pink speckles", "twin stems, leaf", "cleft, bloom", "navel, pores", "apple dip",
-                 "blush, two leaves", "pear neck", "pink cheek band", "net, ribs", "zigzag stripes"],
-}
-
-# Machado et al. 2009, severity 1.0, for linear RGB.
-MACHADO = {
-    "deutan": ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413), (-0.011820, 0.042940, 0.968881)),
-    "protan": ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216), (-0.003882, -0.048116, 1.051998)),
-}
+# Machado et al. 2009, severity 1.0, linear RGB in and out.
+DEUTAN = ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413), (-0.011820, 0.042940, 0.968881))
+PROTAN = ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216), (-0.003882, -0.048116, 1.051998))
+VIEWS = (("normal", None), ("deutan", DEUTAN), ("protan", PROTAN))
 
 
-# ---- PNG reading (8-bit RGBA as rsvg-convert writes it) ----------------------------------------
+# ---- PNG (8-bit RGBA, as rsvg-convert writes it) ----------------------------------------------
 
 
 def read_png(path):
@@ -67,32 +54,31 @@ def read_png(path):
             idat += chunk
         pos += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 4
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    stride, bpp = width * 4, 4
+    rows, prev, i = [], bytearray(stride), 0
+    for _ in range(height):
+        ftype, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
         for x in range(stride):
-            a = line[x - 4] if x >= 4 else 0
+            a = line[x - bpp] if x >= bpp else 0
             b = prev[x]
-            c = prev[x - 4] if x >= 4 else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + ((a + b) >> 1)) & 255
-            elif kind == 4:
+            c = prev[x - bpp] if x >= bpp else 0
+            if ftype == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif ftype == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif ftype == 3:
+                line[x] = (line[x] + ((a + b) >> 1)) & 0xFF
+            elif ftype == 4:
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[x] = (line[x] + pred) & 255
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
         rows.append(bytes(line))
         prev = line
     return width, height, rows
 
 
-# ---- colour maths ------------------------------------------------------------------------------
+# ---- colour ----------------------------------------------------------------------------------
 
 
 def to_linear(c):
@@ -100,29 +86,34 @@ def to_linear(c):
     return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
 
 
-def mean_linear_rgb(path):
-    _, _, rows = read_png(path)
-    acc = [0.0, 0.0, 0.0]
-    weight = 0.0
-    lut = [to_linear(v) for v in range(256)]
-    for row in rows:
-        for x in range(0, len(row), 4):
-            a = row[x + 3]
-            if a < 128:
+LINEAR = [to_linear(v) for v in range(256)]
+
+
+def mean_body_colour(png, inner=0.9):
+    """Mean linear RGB of the opaque pixels inside `inner` of the physics circle."""
+    w, h, rows = read_png(png)
+    cx, cy, r = (w - 1) / 2, (h - 1) / 2, w / 2 * inner
+    total, acc = 0, [0.0, 0.0, 0.0]
+    for y, row in enumerate(rows):
+        for x in range(w):
+            if (x - cx) ** 2 + (y - cy) ** 2 > r * r:
                 continue
-            w = a / 255.0
-            acc[0] += lut[row[x]] * w
-            acc[1] += lut[row[x + 1]] * w
-            acc[2] += lut[row[x + 2]] * w
-            weight += w
-    return tuple(v / weight for v in acc)
+            red, green, blue, alpha = row[4 * x:4 * x + 4]
+            if alpha < 250:
+                continue
+            acc[0] += LINEAR[red]
+            acc[1] += LINEAR[green]
+            acc[2] += LINEAR[blue]
+            total += 1
+    if not total:
+        raise ValueError(f"{png}: no opaque body pixels")
+    return tuple(a / total for a in acc)
 
 
-def simulate(rgb, vision):
-    if vision == "normal":
+def simulate(rgb, matrix):
+    if matrix is None:
         return rgb
-    m = MACHADO[vision]
-    return tuple(min(1.0, max(0.0, sum(m[i][k] * rgb[k] for k in range(3)))) for i in range(3))
+    return tuple(min(1.0, max(0.0, sum(m * c for m, c in zip(row, rgb)))) for row in matrix)
 
 
 def lab(rgb):
@@ -132,7 +123,7 @@ def lab(rgb):
     z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883
 
     def f(t):
-        return t ** (1 / 3) if t > 216 / 24389 else (24389 / 27 * t + 16) / 116
+        return t ** (1 / 3) if t > (6 / 29) ** 3 else t / (3 * (6 / 29) ** 2) + 4 / 29
 
     fx, fy, fz = f(x), f(y), f(z)
     return 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)
@@ -148,19 +139,15 @@ def ciede2000(lab1, lab2):
     c1p, c2p = math.hypot(a1p, b1), math.hypot(a2p, b2)
     h1p = math.degrees(math.atan2(b1, a1p)) % 360 if c1p else 0.0
     h2p = math.degrees(math.atan2(b2, a2p)) % 360 if c2p else 0.0
-    dl = l2 - l1
-    dc = c2p - c1p
+    dl, dc = l2 - l1, c2p - c1p
     if c1p * c2p == 0:
-        dh = 0.0
+        dhp = 0.0
+    elif abs(h2p - h1p) <= 180:
+        dhp = h2p - h1p
     else:
-        dh = h2p - h1p
-        if dh > 180:
-            dh -= 360
-        elif dh < -180:
-            dh += 360
-    dH = 2 * math.sqrt(c1p * c2p) * math.sin(math.radians(dh / 2))
-    lm = (l1 + l2) / 2
-    cmp_ = (c1p + c2p) / 2
+        dhp = h2p - h1p - 360 if h2p > h1p else h2p - h1p + 360
+    dh = 2 * math.sqrt(c1p * c2p) * math.sin(math.radians(dhp / 2))
+    lm, cmp_ = (l1 + l2) / 2, (c1p + c2p) / 2
     if c1p * c2p == 0:
         hm = h1p + h2p
     elif abs(h1p - h2p) <= 180:
@@ -175,75 +162,104 @@ def ciede2000(lab1, lab2):
     sc = 1 + 0.045 * cmp_
     sh = 1 + 0.015 * cmp_ * t
     rt = -math.sin(math.radians(2 * d_theta)) * rc
-    return math.sqrt((dl / sl) ** 2 + (dc / sc) ** 2 + (dH / sh) ** 2 + rt * (dc / sc) * (dH / sh))
+    return math.sqrt((dl / sl) ** 2 + (dc / sc) ** 2 + (dh / sh) ** 2 + rt * (dc / sc) * (dh / sh))
 
 
-# ---- the check ---------------------------------------------------------------------------------
+# ---- the check -------------------------------------------------------------------------------
 
 
-def skin_folders():
-    out = []
-    for name in sorted(os.listdir(ART_ROOT)):
-        folder = os.path.join(ART_ROOT, name)
-        if all(os.path.exists(os.path.join(folder, f"body_{i:02d}.svg")) for i in range(11)):
-            out.append(name)
-    # Fruit first: it is the reference skin
-    return sorted(out, key=lambda n: (n != "Fruit", n))
+def skins(names):
+    found = []
+    for folder in sorted(os.listdir(ATLAS_ROOT)):
+        bodies = [os.path.join(ATLAS_ROOT, folder, f"body_{i:02d}.svg") for i in range(SIZES)]
+        if all(os.path.exists(b) for b in bodies) and (not names or folder in names):
+            found.append((folder, bodies))
+    return found
 
 
-def body_colours(skin, tmp):
+# Markings of skins whose generator keeps no MARKINGS list (size 00 first).
+KNOWN_MARKINGS = {
+    "Fruit": ["stem and leaf", "seeds, leaf crown", "bloom dots, tendril", "pores, star calyx",
+              "pointed tips", "cleft", "diamond grid, crown", "fuzz, round end", "dimple, big leaf", "net",
+              "stripes"],
+    "Slime": ["sprout", "bow", "daisy", "star clip", "cat ears", "top hat", "headphones", "wizard hat",
+              "horned helmet", "flower crown", "royal crown"],
+}
+
+
+def markings(folder):
+    """The generator's names for each size's marking (MARKINGS in tools/art/make_<skin>.py), if any."""
+    if folder in KNOWN_MARKINGS:
+        return KNOWN_MARKINGS[folder]
+    sys.path.insert(0, HERE)
+    try:
+        module = importlib.import_module("make_" + folder.lower())
+        marks = getattr(module, "MARKINGS", None)
+        return list(marks) if marks and len(marks) == SIZES else None
+    except ImportError:
+        return None
+    finally:
+        sys.path.remove(HERE)
+
+
+def measure(bodies, size, tmp):
     colours = []
-    for i in range(11):
-        png = os.path.join(tmp, f"{skin}_{i:02d}.png")
-        subprocess.run(["rsvg-convert", "-w", str(RENDER), "-h", str(RENDER), "-o", png,
-                        os.path.join(ART_ROOT, skin, f"body_{i:02d}.svg")], check=True)
-        colours.append(mean_linear_rgb(png))
-    return colours
+    for i, svg in enumerate(bodies):
+        png = os.path.join(tmp, f"b{i:02d}.png")
+        subprocess.run(["rsvg-convert", "-f", "png", "-w", str(size), "-h", str(size), "-o", png, svg], check=True,
+                       capture_output=True)
+        colours.append(mean_body_colour(png))
+    out = {}
+    for view, matrix in VIEWS:
+        labs = [lab(simulate(c, matrix)) for c in colours]
+        out[view] = [ciede2000(labs[i], labs[i + 1]) for i in range(SIZES - 1)]
+    return colours, out
 
 
-def neighbour_distances(colours, vision):
-    labs = [lab(simulate(c, vision)) for c in colours]
-    return [ciede2000(labs[i], labs[i + 1]) for i in range(len(labs) - 1)]
+def hex_of(rgb):
+    def enc(c):
+        c = 12.92 * c if c <= 0.0031308 else 1.055 * c ** (1 / 2.4) - 0.055
+        return max(0, min(255, round(c * 255)))
+
+    return "#" + "".join(f"{enc(c):02X}" for c in rgb)
 
 
 def main(argv):
-    wanted = [a for a in argv[1:] if not a.startswith("--")]
-    skins = wanted or skin_folders()
-    visions = ("normal", "deutan", "protan")
-    rows = []
+    show_pairs = "--pairs" in argv
+    size = int(argv[argv.index("--size") + 1]) if "--size" in argv else 96
+    names = [a for i, a in enumerate(argv[1:], 1) if not a.startswith("--") and argv[i - 1] != "--size"]
+    found = skins(names)
+    if not found:
+        sys.exit("no skin atlases found")
+    print(f"Smallest CIEDE2000 distance between neighbouring sizes (mean body colour; goal >= {GOAL:g})")
+    print()
+    print("| skin | normal | deutan | protan | notes |")
+    print("|---|---|---|---|---|")
+    details = []
     with tempfile.TemporaryDirectory() as tmp:
-        for skin in skins:
-            colours = body_colours(skin, tmp)
-            dists = {v: neighbour_distances(colours, v) for v in visions}
-            rows.append((skin, colours, dists))
-
-    print("Smallest CIEDE2000 distance between the mean body colours of neighbouring sizes")
-    print(f"(goal >= {GOAL:g}; pair = the sizes it belongs to)\n")
-    print(f"| {'skin':<10} | {'normal':>13} | {'deutan':>13} | {'protan':>13} | notes")
-    print(f"|{'-' * 12}|{'-' * 15}|{'-' * 15}|{'-' * 15}|------")
-    for skin, _, dists in rows:
-        cells = []
-        below = set()
-        for v in visions:
-            d = dists[v]
-            k = min(range(len(d)), key=d.__getitem__)
-            cells.append(f"{d[k]:5.1f} ({k:02d}-{k + 1:02d})")
-            below.update(i for i, x in enumerate(d) if x < GOAL)
-        marks = MARKINGS.get(skin)
-        if not below:
-            note = "all pairs meet the goal"
-        elif marks:
-            note = "; ".join(f"{i:02d}-{i + 1:02d}: {marks[i]} / {marks[i + 1]}" for i in sorted(below))
-        else:
-            note = "pairs below the goal: " + ", ".join(f"{i:02d}-{i + 1:02d}" for i in sorted(below))
-        print(f"| {skin:<10} | {cells[0]:>13} | {cells[1]:>13} | {cells[2]:>13} | {note}")
-    if "--all" in argv:
-        for skin, _, dists in rows:
-            print(f"\n{skin}: neighbour distances normal / deutan / protan")
-            for i in range(10):
-                print(f"  {i:02d}-{i + 1:02d}  " + "  ".join(f"{dists[v][i]:5.1f}" for v in visions))
-    return 0
+        for folder, bodies in found:
+            colours, dist = measure(bodies, size, tmp)
+            marks = markings(folder)
+            cells = []
+            for view, _ in VIEWS:
+                i = min(range(SIZES - 1), key=lambda k: dist[view][k])
+                cells.append(f"{dist[view][i]:.1f} ({i:02d}-{i + 1:02d})")
+            low = [i for i in range(SIZES - 1) if min(dist[v][i] for v, _ in VIEWS) < GOAL]
+            if not low:
+                note = "all pairs meet the goal by colour"
+            elif marks:
+                note = "; ".join(f"{i:02d}-{i + 1:02d} by marking: {marks[i]} / {marks[i + 1]}" for i in low)
+            else:
+                note = "under the goal: " + ", ".join(f"{i:02d}-{i + 1:02d}" for i in low) + " (no markings listed)"
+            print(f"| {folder} | {' | '.join(cells)} | {note} |")
+            if show_pairs:
+                for i in range(SIZES - 1):
+                    details.append(f"{folder} {i:02d}-{i + 1:02d} {hex_of(colours[i])}->{hex_of(colours[i + 1])}  "
+                                   + "  ".join(f"{v} {dist[v][i]:5.1f}" for v, _ in VIEWS))
+    if details:
+        print()
+        print("\n".join(details))
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    main(sys.argv)

@@ -16,17 +16,21 @@ import make_bg_fernwick
 import make_bg_halloween
 import make_bg_mountain
 import make_bg_space
+import make_animal
 import make_burst
 import make_bg_dessert
 import make_flags
 import make_fruit
 import make_fruit_us
+import make_dessert
 import make_gameend
+import make_halloween
 import make_hud
 import make_icons
 import make_kitchen
 import make_bg_kitchenads
 import make_lobby
+import make_planet
 import make_rank
 import make_shop
 import make_bg_tessaly
@@ -41,6 +45,7 @@ MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui
 MODULES += [make_bg_mountain, make_bg_fernwick, make_bg_halloween, make_bg_space]
 MODULES += [make_slime, make_winter, make_fruit_us]
 MODULES += [make_bg_kitchenads, make_bg_dessert, make_bg_tessaly, make_bg_winter]
+MODULES += [make_animal, make_dessert, make_halloween, make_planet]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
@@ -115,7 +120,9 @@ def manifest():
         "atlases": atlases,
         "fruit": {
             "atlas_per_skin": {"Fruit": make_fruit.ATLAS, "Slime": make_slime.ATLAS, "Winter": make_winter.ATLAS,
-                               "Fruit_US": make_fruit_us.ATLAS},
+                               "Fruit_US": make_fruit_us.ATLAS,
+                               "Animal": make_animal.ATLAS, "Dessert": make_dessert.ATLAS,
+                               "Halloween": make_halloween.ATLAS, "Planet": make_planet.ATLAS},
             "body_and_face_share_square": True,
             "suggested_radius_px": FRUIT_RADIUS,
         },

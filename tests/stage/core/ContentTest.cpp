@@ -93,8 +93,10 @@ TEST_F(Looks, FruitsComeFromTheSkinFolderAndAtlas) {
     }
     EXPECT_FALSE(skins->GetDefaultFace(StepType::Step_0001, 2)) << "the Fruit skin has one idle face";
     EXPECT_EQ(NameOf(skins->GetShopImage(SkinType::Fruit)), "ShopAtlas/skin_Fruit");
-    EXPECT_FALSE(skins->GetShopImage(SkinType::Animal));
-    EXPECT_FALSE(skins->OnLoadSpriteAndTemplate(SkinType::Animal)) << "only configured skins load";
+    // Named skins gain entries as their art lands; a value outside the enumeration never has one.
+    const auto unconfigured = static_cast<SkinType>(42);
+    EXPECT_FALSE(skins->GetShopImage(unconfigured));
+    EXPECT_FALSE(skins->OnLoadSpriteAndTemplate(unconfigured)) << "only configured skins load";
     EXPECT_TRUE(skins->Generate(StepType::Step_0001)) << "a refused skin leaves the loaded one in use";
     EXPECT_TRUE(skins->OnLoadSpriteAndTemplate(SkinType::Fruit));
     EXPECT_TRUE(skins->GetDefaultBody(StepType::Step_0001)) << "choosing the same skin again keeps its atlas";
