@@ -128,17 +128,20 @@ void UserDataManager::TellStoreCondition(QuillonSaveLoad* store) {
     if (!platform::HasServices() || !platform::Services().prefs) return;
     const platform::StoreCondition condition = platform::Services().prefs->Condition();
     if (condition.recovered)
-        Tell("Your saved progress was damaged. Everything that could be read was recovered; the damaged "
-             "file was kept as " +
-             condition.keptAt);
+        Tell(
+            "Your saved progress was damaged. Everything that could be read was recovered; the damaged "
+            "file was kept as " +
+            condition.keptAt);
     if (condition.readOnly) {
-        Tell("Your data folder cannot be written to: you can play, but your progress will not be kept "
-             "until it can.");
+        Tell(
+            "Your data folder cannot be written to: you can play, but your progress will not be kept "
+            "until it can.");
         m_saveFailing = true;  // told already; the write failures that follow are this one
     }
     if (store && store->RefusesRecords())
-        Tell("Your saved progress was written with a different save key. It is kept untouched and this "
-             "session is not saved; start the game with the key that wrote it to get it back.");
+        Tell(
+            "Your saved progress was written with a different save key. It is kept untouched and this "
+            "session is not saved; start the game with the key that wrote it to get it back.");
 }
 
 void UserDataManager::Tell(std::string message) {
@@ -170,8 +173,9 @@ void UserDataManager::NoteWriteResult(bool ok) {
     }
     if (m_saveFailing) return;
     m_saveFailing = true;
-    Tell("Your progress cannot be saved right now (is the disk full?). The game keeps trying and saves "
-         "again as soon as it can.");
+    Tell(
+        "Your progress cannot be saved right now (is the disk full?). The game keeps trying and saves "
+        "again as soon as it can.");
 }
 
 void UserDataManager::LoadComplete() {
@@ -243,7 +247,7 @@ bool UserDataManager::WriteCopies(bool isBackup, Pick&& due) {
     if (count == 0) return true;
 
     auto* store = QuillonSaveLoad::Instance();
-    if (!store) return false;  // said once at load; the flags wait for a store
+    if (!store) return false;                   // said once at load; the flags wait for a store
     if (store->RefusesRecords()) return false;  // another key's records: said at load
     auto& prefs = *platform::Services().prefs;
 

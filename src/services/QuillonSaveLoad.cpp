@@ -47,14 +47,18 @@ void QuillonSaveLoad::ReadKeyCheck() {
     m_keyCheckStored = false;
     m_undecided.clear();
     if (!PasswordUsable()) return;
-    auto stored = GetData(kKeyCheckKey);
-    if (!stored || stored->empty()) stored = GetData(GetKey(kKeyCheckKey, true));
-    if (!stored || stored->empty()) return;
-    if (*stored == KeyCheck(SAVEDATA_PASSWORD)) {
+    // Either copy of the check value naming this key settles it: a damaged copy must not make the
+    // records look like another key's.
+    const std::string ours = KeyCheck(SAVEDATA_PASSWORD);
+    const auto primary = GetData(kKeyCheckKey);
+    const auto backup = GetData(GetKey(kKeyCheckKey, true));
+    if ((primary && *primary == ours) || (backup && *backup == ours)) {
         m_keyState = KeyState::Ours;
-        m_keyCheckStored = Exists(kKeyCheckKey) && Exists(GetKey(kKeyCheckKey, true));
+        // A copy that is missing or damaged is written again with the next record.
+        m_keyCheckStored = primary == backup;
         return;
     }
+    if ((!primary || primary->empty()) && (!backup || backup->empty())) return;
     m_keyState = KeyState::Foreign;
     spdlog::error(
         "QuillonSaveLoad: the saved records were written with a different save key; they are kept "
@@ -74,7 +78,8 @@ bool QuillonSaveLoad::StoreKeyCheck() {
     if (m_keyCheckStored) return true;
     const std::string check = KeyCheck(SAVEDATA_PASSWORD);
     if (check.empty()) return false;
-    m_keyCheckStored = Prefs().SetString(kKeyCheckKey, check) && Prefs().SetString(GetKey(kKeyCheckKey, true), check);
+    m_keyCheckStored =
+        Prefs().SetString(kKeyCheckKey, check) && Prefs().SetString(GetKey(kKeyCheckKey, true), check);
     return m_keyCheckStored;
 }
 

@@ -170,7 +170,8 @@ public:
             sqlite3_bind_int(s, 2, static_cast<int>(value.kind)) == SQLITE_OK &&
             (value.kind == Kind::Text
                  ? BindText(s, 3, value.text) == SQLITE_OK && sqlite3_bind_null(s, 4) == SQLITE_OK
-                 : sqlite3_bind_null(s, 3) == SQLITE_OK && sqlite3_bind_int64(s, 4, value.number) == SQLITE_OK);
+                 : sqlite3_bind_null(s, 3) == SQLITE_OK &&
+                       sqlite3_bind_int64(s, 4, value.number) == SQLITE_OK);
         if (!bound) return Failed("writing", key);
         return StepDone(s, "writing", key);
     }
@@ -240,7 +241,8 @@ private:
         sqlite3_stmt* s = nullptr;
         const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
         if (rc != SQLITE_OK) {
-            spdlog::error("Preferences: {} is not a usable preference store: {}", m_path, sqlite3_errmsg(m_db));
+            spdlog::error("Preferences: {} is not a usable preference store: {}", m_path,
+                          sqlite3_errmsg(m_db));
             sqlite3_finalize(s);
             return rc;
         }
@@ -307,8 +309,9 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql, int& rc) {
 std::unique_ptr<StoreFile> EmptyReadOnly(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        Exec(db, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, "
-                 "num INTEGER) WITHOUT ROWID") != SQLITE_OK) {
+        Exec(db,
+             "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, "
+             "num INTEGER) WITHOUT ROWID") != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
@@ -321,6 +324,17 @@ struct Opened {
     std::unique_ptr<StoreFile> file;
     OpenFailure failure = OpenFailure::None;
 };
+
+Opened OpenFileAs(const std::string& path, bool readOnly, bool immutable);
+
+Opened OpenFile(const std::string& path, bool readOnly) {
+    if (!readOnly) return OpenFileAs(path, false, false);
+    Opened opened = OpenFileAs(path, true, false);
+    if (opened.file || opened.failure == OpenFailure::Damaged) return opened;
+    // Reading a WAL store needs its shared-memory file, which a read-only folder may not have: then
+    // the file is read as it is, without its log (which a clean shutdown leaves empty).
+    return OpenFileAs(path, true, true);
+}
 
 std::string UriOf(const std::string& path) {
     std::string uri = "file:";
@@ -339,10 +353,11 @@ std::string UriOf(const std::string& path) {
 // Opens `path` for reading and writing (creating it), or for reading only. A file SQLite reads as
 // damaged, or whose quick integrity check fails, is refused as Damaged; anything else that fails as
 // Unwritable. Every failure is logged once.
-Opened OpenFile(const std::string& path, bool readOnly) {
+Opened OpenFileAs(const std::string& path, bool readOnly, bool immutable) {
     sqlite3* db = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const std::string name = readOnly ? UriOf(path) + "?mode=ro" : path;
+    const int flags =
+        readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const std::string name = readOnly ? UriOf(path) + (immutable ? "?immutable=1" : "?mode=ro") : path;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     auto fail = [&](int code, const char* step) {
         spdlog::error("Preferences: {} is not a usable preference store ({}): {}", path, step,
@@ -405,17 +420,29 @@ bool MoveBackups(StoreFile& from, StoreFile& to) {
     return true;
 }
 
-// Every row of the damaged file that still reads. SQLite's recovery extension is not part of the
-// library Debian ships, so the table is walked in key order from both ends: a bad page in the
-// middle stops each walk, and together they return everything before and after it.
+// Every row of the damaged file that still reads. SQLite's recovery extension (sqlite3_recover) is
+// not part of the library Debian 12 ships, so the table is walked in key order from both ends: a bad
+// page in the middle stops each walk, and together they return everything before and after it. Rows
+// behind a lost interior page stay in the kept file; the backups' own file covers them.
+void SalvageWith(const std::string& name, Rows& rows);
+
 Rows Salvage(const std::string& path) {
     Rows rows;
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        SalvageWith(UriOf(path) + mode, rows);
+        if (!rows.empty()) break;
+    }
+    return rows;
+}
+
+void SalvageWith(const std::string& name, Rows& rows) {
     sqlite3* db = nullptr;
-    const std::string name = UriOf(path) + "?mode=ro";
     if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return rows;
+        return;
     }
+    // A damaged schema page must not hide the table; nothing is written through this connection.
+    Exec(db, "PRAGMA writable_schema=ON");
     for (const char* sql : {"SELECT key, kind, text, num FROM preferences ORDER BY key",
                             "SELECT key, kind, text, num FROM preferences ORDER BY key DESC"}) {
         sqlite3_stmt* raw = nullptr;
@@ -431,7 +458,8 @@ Rows Salvage(const std::string& path) {
             const int kind = sqlite3_column_int(s.get(), 1);
             if (kind == static_cast<int>(Kind::Text)) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2));
-                v = {Kind::Text, text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s.get(), 2))) : ""};
+                v = {Kind::Text,
+                     text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s.get(), 2))) : ""};
             } else if (kind == static_cast<int>(Kind::Integer)) {
                 v = {Kind::Integer, {}, sqlite3_column_int64(s.get(), 3)};
             } else {
@@ -442,7 +470,6 @@ Rows Salvage(const std::string& path) {
         }
     }
     sqlite3_close(db);
-    return rows;
 }
 
 std::string TimeStamp() {
@@ -504,7 +531,8 @@ std::unique_ptr<StoreFile> OpenOrMend(const std::string& path, StoreCondition& c
     }
     Opened readable = OpenFile(path, true);
     if (readable.file) {
-        spdlog::warn("Preferences: {} opens read-only: progress is not kept until it takes writes again", path);
+        spdlog::warn("Preferences: {} opens read-only: progress is not kept until it takes writes again",
+                     path);
         condition.readOnly = true;
         return std::move(readable.file);
     }
@@ -520,7 +548,10 @@ class SqlitePreferenceStore final : public IPreferenceStore {
 public:
     SqlitePreferenceStore(std::unique_ptr<StoreFile> main, std::unique_ptr<StoreFile> backup, bool mends,
                           StoreCondition condition)
-        : m_main(std::move(main)), m_backup(std::move(backup)), m_mends(mends), m_condition(std::move(condition)) {}
+        : m_main(std::move(main)),
+          m_backup(std::move(backup)),
+          m_mends(mends),
+          m_condition(std::move(condition)) {}
 
     std::optional<std::string> GetString(std::string_view key) override {
         auto v = Read(key);
@@ -533,7 +564,8 @@ public:
         if (!v || v->kind != Kind::Integer) return std::nullopt;
         // Only SetInt writes integers, but the file is the player's: a hand-edited value out of range
         // reads as absent rather than wrapped.
-        if (v->number < std::numeric_limits<int32_t>::min() || v->number > std::numeric_limits<int32_t>::max())
+        if (v->number < std::numeric_limits<int32_t>::min() ||
+            v->number > std::numeric_limits<int32_t>::max())
             return std::nullopt;
         return static_cast<int32_t>(v->number);
     }
@@ -695,7 +727,8 @@ std::unique_ptr<IPreferenceStore> OpenPlayerPreferenceStore(const std::string& p
         // backups. The writable one is reopened for reading; writes resume for both together.
         condition.readOnly = true;
     }
-    return std::make_unique<SqlitePreferenceStore>(std::move(main), std::move(backup), true, std::move(condition));
+    return std::make_unique<SqlitePreferenceStore>(std::move(main), std::move(backup), true,
+                                                   std::move(condition));
 }
 
 }  // namespace platform
