@@ -484,8 +484,11 @@ std::string TimeStamp() {
 // Moves the damaged file and its logs aside; answers where it went, or "" when it could not move.
 std::string MoveAside(const std::string& path) {
     namespace fs = std::filesystem;
-    std::string kept = path + ".damaged-" + TimeStamp();
-    for (int n = 2; fs::exists(kept); ++n) kept = path + ".damaged-" + TimeStamp() + "-" + std::to_string(n);
+    // The player is told this name: a full one, whatever folder the game was started from.
+    std::error_code absoluteError;
+    const std::string base = fs::absolute(path, absoluteError).string() + ".damaged-" + TimeStamp();
+    std::string kept = base;
+    for (int n = 2; fs::exists(kept); ++n) kept = base + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, kept, ec);
     if (ec) {
