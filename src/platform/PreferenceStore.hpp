@@ -73,8 +73,9 @@ std::unique_ptr<IPreferenceStore> OpenSqlitePreferenceStore(const std::string& p
 //   `path` + ".damaged-YYYYMMDD-HHMMSS", every row that still reads (each table walked from both
 //   ends, so rows on both sides of a bad page come back) is carried into a new store, and the
 //   condition says `recovered` and where the old file is;
-// - in a folder or on a disk that takes no writes: opened read-only (`readOnly`); every refused
-//   write tries to open it for writing again, at most once a second;
+// - in a folder or on a disk that takes no writes: opened read-only (`readOnly`); a refused write
+//   tries to open it for writing again, a second after the first try, then waiting twice as long
+//   after each that fails (at most 32 s);
 // none only when nothing at `path` can even be read or created (the caller then plays on in memory).
 std::unique_ptr<IPreferenceStore> OpenPlayerPreferenceStore(const std::string& path);
 

@@ -209,7 +209,8 @@ TEST(PlatformPlayerStore, AReadOnlyFolderIsReadAndTakesWritesAgainOnceItCan) {
         EXPECT_FALSE(store->SetInt("coins", 42));
         EXPECT_FALSE(store->CommitBatch());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // The refused write above tried once; the next try waits two seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     EXPECT_TRUE(store->SetInt("coins", 43)) << "writable again: the store reopens by itself";
     EXPECT_FALSE(store->Condition().readOnly);
     store.reset();

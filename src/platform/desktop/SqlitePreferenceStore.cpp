@@ -32,7 +32,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 200;
 constexpr int kCheckpointFrames = 16;         // pages in a log before it is checkpointed and truncated
 constexpr int kJournalSizeLimit = 64 * 1024;  // bytes a log keeps after a checkpoint it could not truncate
-constexpr auto kReopenInterval = std::chrono::seconds(1);
+constexpr auto kFirstReopenWait = std::chrono::seconds(1);  // doubles after each try that fails
+constexpr auto kLongestReopenWait = std::chrono::seconds(32);
 
 enum class Kind : int { Text = 1, Integer = 2 };
 
@@ -668,12 +669,15 @@ private:
         if (m_main->Writable() && m_backup->Writable()) return true;
         if (!m_mends || m_batchDepth > 0) return false;
         const auto now = std::chrono::steady_clock::now();
-        if (m_lastReopen && now - *m_lastReopen < kReopenInterval) return false;
+        if (m_lastReopen && now - *m_lastReopen < m_reopenWait) return false;
         m_lastReopen = now;
+        // Each failing try logs; waiting longer each time keeps a long read-only session's log short.
+        m_reopenWait = std::min<std::chrono::steady_clock::duration>(m_reopenWait * 2, kLongestReopenWait);
         Opened main = OpenFile(m_main->Path(), false);
         if (!main.file) return false;
         Opened backup = OpenFile(m_backup->Path(), false);
         if (!backup.file) return false;
+        m_reopenWait = kFirstReopenWait;
         MoveBackups(*main.file, *backup.file);
         m_main = std::move(main.file);
         m_backup = std::move(backup.file);
@@ -686,6 +690,7 @@ private:
     bool m_mends;  // the player's store: tries to become writable again
     StoreCondition m_condition;
     std::optional<std::chrono::steady_clock::time_point> m_lastReopen;
+    std::chrono::steady_clock::duration m_reopenWait = kFirstReopenWait;
     int m_batchDepth = 0;
     bool m_batchOpen = false;  // the outermost BeginBatch started a transaction on both files
 };
