@@ -30,6 +30,7 @@
 #include "platform/Log.hpp"
 #include "platform/Region.hpp"
 #include "platform/Services.hpp"
+#include "platform/desktop/DataFolderLock.hpp"
 #include "platform/desktop/EventSink.hpp"
 #include "platform/desktop/SdlDriver.hpp"
 #include "player/UserDataManager.hpp"
@@ -220,6 +221,24 @@ int main(int argc, char** argv) {
     if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     platform::AppPaths paths = platform::ResolveAppPaths(overrides);
+    // One game per data folder, settled before anything is written (the log included): a second start
+    // asks the running game to show itself and leaves.
+    std::optional<platform::DataFolderLock> dataLock;
+    const bool usesDataFolder = !((autoplay || recorded) && overrides.data.empty());
+    if (usesDataFolder) {
+        std::error_code ec;
+        std::filesystem::create_directories(paths.data, ec);
+        dataLock = platform::DataFolderLock::Acquire(paths.data);
+        if (!dataLock) {
+            if (!headless && platform::DataFolderLock::AskToRaise(paths.data))
+                std::fprintf(stderr, "%s is already running on %s: its window was brought to the front.\n",
+                             buildinfo::kProductName, paths.data.c_str());
+            else
+                std::fprintf(stderr, "%s is already running on %s: this start changes nothing and exits.\n",
+                             buildinfo::kProductName, paths.data.c_str());
+            return platform::kExitDataFolderInUse;
+        }
+    }
     const bool stateOk = platform::EnsureWritableDirectory(paths.state);
     platform::InitLogging(logLevel, stateOk ? paths.state : "");
     spdlog::info("{} {} starting{}", buildinfo::kProductName, buildinfo::kVersion,
@@ -232,8 +251,10 @@ int main(int argc, char** argv) {
     if ((autoplay || recorded) && overrides.data.empty()) {
         prefs = platform::MakeMemoryPreferenceStore();
         spdlog::info("autoplay: playing on a store of its own (nothing is saved)");
-    } else if (platform::EnsureWritableDirectory(paths.data))
-        prefs = platform::OpenSqlitePreferenceStore(paths.data + "/prefs.sqlite3");
+    } else if (platform::EnsureWritableDirectory(paths.data) || std::filesystem::is_directory(paths.data)) {
+        // A folder that takes no writes is still read: the store says so, and the player is told.
+        prefs = platform::OpenPlayerPreferenceStore(paths.data + "/prefs.sqlite3");
+    }
     if (!prefs) {
         spdlog::error("the data folder {} cannot be used: playing on without saving", paths.data);
         prefs = platform::MakeMemoryPreferenceStore();
@@ -304,6 +325,13 @@ int main(int argc, char** argv) {
             renderSystem.Render({r, {c.x, c.y, c.w, c.h}});
         });
         runtime.AddFrameStartHook([&] { driver.PumpEvents(runtime); });
+        // A second start on this data folder asks for the window (a few checks a second suffice).
+        runtime.AddFrameStartHook([&, checks = 0]() mutable {
+            if (dataLock && ++checks % 15 == 0 && dataLock->TakeRaiseRequest()) {
+                spdlog::info("another start on this data folder: raising the window");
+                driver.Raise();
+            }
+        });
         runtime.AddFrameStartHook([&] { web->Poll(); });
         runtime.AddFrameStartHook([&] { ads->Poll(engine::Time::unscaledDeltaTime()); });
         // A headless bot or replay draws only the frames it saves. A window shows a frame only when it

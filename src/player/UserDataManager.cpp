@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/base/PopupGateway.hpp"
 #include "app/base/TimeManager.hpp"
 #include "app/base/VariableManager.hpp"
 #include "engine/Runtime.hpp"
@@ -134,6 +135,65 @@ void UserDataManager::LoadAll(QuillonSaveLoad* store) {
         spdlog::info("this run plays in the background {}", engine::EnumName(*look.BG));
         m_userShopData.BGType = *look.BG;
     }
+
+    if (store) store->FinishLoad();
+    TellStoreCondition(store);
+}
+
+void UserDataManager::TellStoreCondition(QuillonSaveLoad* store) {
+    m_notices.clear();
+    m_saveFailing = false;
+    if (!platform::HasServices() || !platform::Services().prefs) return;
+    const platform::StoreCondition condition = platform::Services().prefs->Condition();
+    if (condition.recovered)
+        Tell(
+            "Your saved progress was damaged. Everything that could be read was recovered; the damaged "
+            "file was kept as " +
+            condition.keptAt);
+    if (condition.readOnly) {
+        Tell(
+            "Your data folder cannot be written to: you can play, but your progress will not be kept "
+            "until it can.");
+        m_saveFailing = true;  // told already; the write failures that follow are this one
+    }
+    if (store && store->RefusesRecords())
+        Tell(
+            "Your saved progress was written with a different save key. It is kept untouched and this "
+            "session is not saved; start the game with the key that wrote it to get it back.");
+}
+
+void UserDataManager::Tell(std::string message) {
+    spdlog::warn("UserDataManager: telling the player: {}", message);
+    m_notices.push_back(std::move(message));
+}
+
+// AlertType::SaveProblem of the common alert, which carries its message as text.
+constexpr int kSaveProblemAlert = 2;
+
+void UserDataManager::ShowNotices(float seconds) {
+    if (m_notices.empty() || !EnableSave) return;
+    m_noticeWait -= seconds;
+    if (m_noticeWait > 0) return;
+    // One at a time; a popup that cannot be shown yet (start-up) is tried again a second later.
+    if (PopupGateway::Open("UIPopup_CommonAlert", Parameters{kSaveProblemAlert, m_notices.front()})) {
+        m_notices.erase(m_notices.begin());
+        m_noticeWait = 0.5f;
+    } else {
+        m_noticeWait = 1.0f;
+    }
+}
+
+void UserDataManager::NoteWriteResult(bool ok) {
+    if (ok) {
+        if (m_saveFailing) spdlog::info("UserDataManager: saving works again");
+        m_saveFailing = false;
+        return;
+    }
+    if (m_saveFailing) return;
+    m_saveFailing = true;
+    Tell(
+        "Your progress cannot be saved right now (is the disk full?). The game keeps trying and saves "
+        "again as soon as it can.");
 }
 
 void UserDataManager::LoadComplete() {
@@ -142,6 +202,7 @@ void UserDataManager::LoadComplete() {
 
 void UserDataManager::LateUpdate() {
     AdvanceCadence(engine::Time::unscaledDeltaTime());
+    ShowNotices(engine::Time::unscaledDeltaTime());
 }
 
 void UserDataManager::OnApplicationPause(bool paused) {
@@ -204,7 +265,8 @@ bool UserDataManager::WriteCopies(bool isBackup, Pick&& due) {
     if (count == 0) return true;
 
     auto* store = QuillonSaveLoad::Instance();
-    if (!store) return false;  // said once at load; the flags wait for a store
+    if (!store) return false;                   // said once at load; the flags wait for a store
+    if (store->RefusesRecords()) return false;  // another key's records: said at load
     auto& prefs = *platform::Services().prefs;
 
     bool allWritten = true;
@@ -230,6 +292,7 @@ bool UserDataManager::WriteCopies(bool isBackup, Pick&& due) {
     } else {
         spdlog::error("UserDataManager: the records' write was not committed; it is retried");
     }
+    NoteWriteResult(committed && allWritten);
     if (!committed || !allWritten) {
         m_important_saveTime = -1;
         return false;

@@ -20,6 +20,12 @@
 //   the pause flush.
 // - Counts and sums saturate at the 32-bit limits instead of wrapping.
 //
+// - The player is told, in an alert and in the log, when the store was mended from a damaged file
+//   (and where the old file is kept), when it is read-only (progress is not kept), when the records
+//   were written with another save key (they are kept, nothing is saved), and once when saving starts
+//   failing (it is retried on every cadence; the next success says so in the log and ends the
+//   failure, so a later one is told again). Alerts wait until the popups can be shown.
+//
 // Screens and systems that follow the data are reached through PlayerLinks (PlayerLinks.hpp), each
 // called only when installed. Main thread only.
 #pragma once
@@ -249,6 +255,9 @@ public:
     const UserStageData& GetUserStageData() const { return m_userStageData; }
 
     float ImportantSaveTime() const { return m_important_saveTime; }
+    // What the player is still to be told about the saves, oldest first.
+    const std::vector<std::string>& PendingNotices() const { return m_notices; }
+    bool SavingFails() const { return m_saveFailing; }
 
 private:
     static LookOverride& LookOverrideSlot();
@@ -261,6 +270,10 @@ private:
     template <class Pick>
     bool WriteCopies(bool isBackup, Pick&& due);
     void FlushStore();
+    void TellStoreCondition(QuillonSaveLoad* store);
+    void Tell(std::string message);
+    void ShowNotices(float seconds);
+    void NoteWriteResult(bool ok);
     void SetRankResetTime(int32_t& resetTime, int32_t& worldRank, int32_t& nationalRank, int32_t& bestScore,
                           int32_t time, int32_t periodType);
 
@@ -268,6 +281,9 @@ private:
     float m_not_important_saveTime = 0;
     float m_backup_saveTime = 0;
     std::vector<SaveInfo> m_saveInfoDictionary;  // in load order
+    std::vector<std::string> m_notices;
+    float m_noticeWait = 0;
+    bool m_saveFailing = false;  // the player was told; cleared by the next write that lands
 
     UserData m_userData;
     UserResourceData m_userResourceData;

@@ -10,7 +10,20 @@
 // A record type can be saved only once it has been loaded: loading registers the key it was read
 // under. Writes are not flushed here; the records' owner decides when the store reaches the disk.
 // When SAVEDATA_PASSWORD is not a usable key nothing is read or written, and nothing is deleted:
-// stored records must survive a build with a broken setting. Main thread only.
+// stored records must survive a build with a broken setting.
+//
+// The store also keeps a check value of the key that wrote it (an HMAC of a fixed label under the
+// key, never the key), under "RecordKeyCheck" and its ".bac" copy, so a different key is told apart
+// from damage:
+// - the check value names another key: no copy is read, written or deleted this run
+//   (RefusesRecords()); the right key reads them all again;
+// - it names this key: a copy that does not read is damaged and deleted, as above;
+// - there is none (a store from before check values, or a new one): copies that do not decrypt are
+//   set aside undecided; the first copy that reads adopts the key (the check value is written and the
+//   undecided copies are deleted as damaged). FinishLoad() then decides the rest: copies that were
+//   present but none read mean another key wrote them (refused, kept); no copies at all is a new
+//   store, which this key now owns.
+// Main thread only.
 #pragma once
 
 #include <functional>
@@ -19,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/base/SceneSingleton.hpp"
 #include "services/SaveData.hpp"
@@ -55,6 +69,14 @@ public:
         return record;
     }
 
+    // Ends a load: decides a key that no copy settled (see above). Call after the last LoadData.
+    void FinishLoad();
+    // True when the stored records were written with another key: they are kept as they are.
+    bool RefusesRecords() const { return m_keyState == KeyState::Foreign; }
+    // The check value stored for `password` (hex text).
+    static std::string KeyCheck(const std::string& password);
+    static constexpr const char* kKeyCheckKey = "RecordKeyCheck";
+
     // Writes `data` under the key its type was loaded under (or that key's backup); false when its
     // type was never loaded or the write failed.
     bool SaveData(const ::SaveData& data, bool isBackup);
@@ -74,6 +96,13 @@ private:
     void Loaded(const ::SaveData& record, const std::string& key);
     void Register(const ::SaveData& record, const std::string& key);
     static bool PasswordUsable();
+    void ReadKeyCheck();
+    void AdoptKey();
+    bool StoreKeyCheck();
 
+    enum class KeyState { Unknown, Ours, Foreign };
     std::map<std::string, std::string> m_dataKeyDictionary;
+    KeyState m_keyState = KeyState::Unknown;
+    bool m_keyCheckStored = false;
+    std::vector<std::string> m_undecided;  // copies that did not decrypt before the key was settled
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Time.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 
 void UIPopup_CommonAlert::Awake() {
     engine::Ref<UIPopup_CommonAlert> self(this);
@@ -22,6 +23,8 @@ void UIPopup_CommonAlert::OnEnter(const Parameters& parameters) {
         spdlog::error("UIPopup_CommonAlert: opened without an AlertType at index 0; showing {}",
                       engine::EnumName(type));
     SetType(type);
+    if (const auto* message = ParamAt<std::string>(parameters, 1); message && m_saveMessage)
+        m_saveMessage->SetText(*message);
     m_time = 0;
 }
 
@@ -44,4 +47,5 @@ void UIPopup_CommonAlert::Update() {
 static const bool kRegistered = RegisterPopup<UIPopup_CommonAlert>([](auto& t) {
     t.Field("m_alertObjects", &UIPopup_CommonAlert::m_alertObjects);
     t.Field("m_closeButtons", &UIPopup_CommonAlert::m_closeButtons);
+    t.Field("m_saveMessage", &UIPopup_CommonAlert::m_saveMessage);
 });

@@ -97,6 +97,8 @@ public:
     SDL_Rect ContentRect() const { return m_content; }
     bool Paused() const { return !m_active; }
     bool Fullscreen() const;
+    // Brings the window to the front (restored if minimised); nothing headless.
+    void Raise();
 
 private:
     struct WindowState {
