@@ -106,7 +106,7 @@ void NotificationManager::RegisterNotificationChannelAND(const NotificationData&
 std::string NotificationManager::AppWasOpenFromNotification() {
     auto* service = Service();
     std::string intentData = service ? service->OpenedFrom() : std::string();
-    if (intentData.empty()) spdlog::debug("notificationIntentData is null");
+    if (intentData.empty()) spdlog::info("notificationIntentData is null");
     return intentData;
 }
 
@@ -172,7 +172,7 @@ void NotificationManager::SetNotification() {
         int64_t target = today + static_cast<int64_t>(data.AddDay) * kDay + data.NotiHour * 3600LL +
                          data.NotiMinute * 60LL;
         int64_t delay = target - now;
-        spdlog::debug("Normal Noti Time {}", delay);
+        spdlog::info("Normal Noti Time {}", delay);
         if (delay <= 0) {
             target += kDay;
             delay = target - now;
