@@ -159,6 +159,14 @@ TEST_F(NotificationFixture, ThePermissionIsAskedOnceAndItsAnswerIsKept) {
     }
     EXPECT_EQ(services.notifications.permissionRequests, 1);
 
+    // A store left by an older build, whose request cleared NotiPermission: asked once more, then on.
+    users->SetNotiPermission(false);
+    services.prefs->DeleteKey("NotiPermissionAsked");
+    Start({Evening(0, 3)}, 17);
+    Background();
+    EXPECT_EQ(Scheduled().size(), 3u);
+    EXPECT_EQ(services.notifications.permissionRequests, 2);
+
     // Denied on a fresh device: nothing, now or later, and no second question.
     rt.reset();  // quit first, so nothing of this device reaches the next one's store
     services.prefs = platform::MakeMemoryPreferenceStore();
