@@ -16,6 +16,7 @@ VDD_PACKAGES=(
   openssl python3
   clang-tidy clang-format
   libcpp-httplib-dev libhiredis-dev redis-server redis-tools haproxy wrk curl
+  libnotify-dev libnotify-bin dbus-daemon python3-dbus python3-gi
 )
 
 vdd_missing_packages() {

@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
     cli.add_option("--skin", lookSkin, "Play this run in a fruit skin, e.g. Animal (for looking at art)");
     cli.add_option("--bg", lookBG, "Play this run in a background, e.g. Space (for looking at art)");
     bool drawAlways = false;
+    std::string openedFromNotification;
+    cli.add_option("--notification", openedFromNotification,
+                   "The name of the reminder the game was started from (set by the reminder itself)");
     cli.add_flag("--draw-every-frame", drawAlways,
                  "A window draws every frame, even when nothing on it changed (for comparisons)");
     cli.set_version_flag("--version", std::string(buildinfo::kProductName) + " " + buildinfo::kVersion);
@@ -282,6 +285,25 @@ int main(int argc, char** argv) {
     }
     auto ads = platform::MakeDesktopAds(deployment, paths.assets, platform::OpenWebAddress);
 
+    // Reminders reach the desktop only from a windowed, playing game: tests, tools and the bot
+    // neither show any nor touch the reminders an earlier run left with the service manager.
+    platform::SdlDriver* window = nullptr;
+    std::unique_ptr<platform::INotifications> notifications;
+    if (!headless && !autoplay && !recorded) {
+        platform::DesktopNotificationOptions n;
+        n.appName = buildinfo::kProductName;
+        n.iconPath = std::filesystem::absolute(paths.assets + "/art/Atlas/Fruit/body_10.svg").string();
+        std::error_code ec;
+        n.gamePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        n.openedFrom = openedFromNotification;
+        n.inBackground = [&window] { return window && window->Hidden(); };
+        n.raiseWindow = [&window] {
+            if (window) window->Raise();
+        };
+        n.clock = clock.get();
+        notifications = platform::MakeDesktopNotifications(std::move(n));
+    }
+
     platform::PlatformServices services;
     services.prefs = prefs.get();
     services.clock = clock.get();
@@ -294,6 +316,7 @@ int main(int argc, char** argv) {
     services.analytics = analytics.get();
     services.attribution = attribution.get();
     services.ads = ads.get();
+    services.notifications = notifications.get();
     services.openWebAddress = platform::OpenWebAddress;
     services.deployment = &deployment;
     services.paths = paths;
@@ -333,6 +356,8 @@ int main(int argc, char** argv) {
             }
         });
         runtime.AddFrameStartHook([&] { web->Poll(); });
+        window = &driver;
+        if (notifications) runtime.AddFrameStartHook([&] { notifications->Update(); });
         runtime.AddFrameStartHook([&] { ads->Poll(engine::Time::unscaledDeltaTime()); });
         // A headless bot or replay draws only the frames it saves. A window shows a frame only when it
         // would look different from the one on screen (the game itself runs every frame all the same).
@@ -514,6 +539,7 @@ int main(int argc, char** argv) {
         renderSystem.ReleaseTextures();
         uiPass.ReleaseTextures();
         driver.Close();
+        window = nullptr;
     }
     prefs->Flush();
     return exitCode;

@@ -9,7 +9,9 @@
 #include "app/UIManager.hpp"
 #include "app/base/FindManager.hpp"
 #include "app/base/PopupGateway.hpp"
+#include "content/LocalizeManager.hpp"
 #include "content/SkinManager.hpp"
+#include "player/NotificationManager.hpp"
 #include "player/PlayerLinks.hpp"
 #include "player/UserDataManager.hpp"
 #include "services/LeaderboardManager.hpp"
@@ -136,6 +138,20 @@ void InstallPlayerLinks() {
     player.ResetRankInfo = [](int32_t periodType) {
         if (auto* board = FindManager<LeaderboardManager>())
             board->ResetRankInfo(static_cast<PeriodType>(periodType));
+    };
+    player.CancelAllNotification = [] {
+        if (auto* notifications = FindManager<NotificationManager>()) notifications->CancelAllNotification();
+    };
+    player.IsGameInitialized = [] {
+        auto* gm = FindManager<GameManager>();
+        return !gm || gm->IsInitialize;
+    };
+    player.GetLanguage = [](const std::string& id) {
+        auto* localize = FindManager<LocalizeManager>();
+        return localize ? localize->GetLanguage(id) : id;
+    };
+    player.LogDesignEvent = [](const std::string& name) {
+        if (auto* analytics = FindManager<Analytics>()) analytics->LogDesignEvent(name);
     };
     PlayerLinks::Install(std::move(player));
 }

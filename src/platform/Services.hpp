@@ -13,6 +13,7 @@
 #include "platform/Clock.hpp"
 #include "platform/Deployment.hpp"
 #include "platform/Haptics.hpp"
+#include "platform/Notifications.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PreferenceStore.hpp"
 #include "platform/Region.hpp"
@@ -35,6 +36,7 @@ struct PlatformServices {
     IAnalytics* analytics = nullptr;      // none: events go nowhere, the remote configuration is never ready
     IAttribution* attribution = nullptr;  // none: nothing is attributed
     IAds* ads = nullptr;                  // none: no advert is ever ready
+    INotifications* notifications = nullptr;  // none: nothing is scheduled, no permission is given
     // Opens a web address in the desktop's browser; none: nothing opens.
     std::function<bool(const std::string& address)> openWebAddress;
     AppPaths paths;

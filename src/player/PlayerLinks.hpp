@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/base/GameTypes.hpp"
 #include "app/base/LinkTable.hpp"
@@ -53,6 +54,10 @@ struct PlayerLinks : LinkTable<PlayerLinks> {
     // Weekly = 1 (the daily boards).
     std::function<void(int32_t periodType)> ResetRankInfo;
     std::function<void()> CancelAllNotification;  // NotificationManager: notifications were switched off
+    // ---- what the notifications read from above (NotificationManager) ----
+    std::function<bool()> IsGameInitialized;  // the start-up sequence has finished; empty: it has
+    std::function<std::string(const std::string& id)> GetLanguage;  // the localised text; empty: the id
+    std::function<void(const std::string& name)> LogDesignEvent;    // an analytics design event
 
     // ---- reward effects (EffectManager) ----
     // Plays one coin effect and sets its EndCallback to `onEnd`; answers the id that the effect's

@@ -546,6 +546,14 @@ void UserDataManager::SetNotiPermission(bool value) {
     Mark(m_userOptionData);
 }
 
+bool UserDataManager::GetNotiPermissionAsked() {
+    return platform::Services().prefs->GetInt("NotiPermissionAsked", 0) == 1;
+}
+
+void UserDataManager::SetNotiPermissionAsked(bool value) {
+    platform::Services().prefs->SetInt("NotiPermissionAsked", value ? 1 : 0);
+}
+
 void UserDataManager::SetHaptic(bool value) {
     m_userOptionData.Haptic = value;
     Mark(m_userOptionData);

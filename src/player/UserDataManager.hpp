@@ -178,6 +178,10 @@ public:
     void SetNoti(bool value);  // false also cancels every scheduled notification
     bool GetNotiPermission() const { return m_userOptionData.NotiPermission; }
     void SetNotiPermission(bool value);
+    // Whether the one-time notification permission request has been made (a plain key, so the
+    // option record keeps the form older builds read); NotiPermission then holds its answer.
+    bool GetNotiPermissionAsked();
+    void SetNotiPermissionAsked(bool value);
     bool GetHaptic() const { return m_userOptionData.Haptic; }
     void SetHaptic(bool value);
     bool GetSFX() const { return m_userOptionData.SFX; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "app/UIManager.hpp"
 #include "app/base/PopupGateway.hpp"
 #include "engine/Template.hpp"
+#include "player/NotificationManager.hpp"
 #include "player/UserDataManager.hpp"
 #include "services/QuillonSaveLoad.hpp"
 #include "support/LogCapture.hpp"
@@ -107,6 +112,45 @@ TEST_F(StartupFixture, OfflineStartReachesHomeWithTheLogLinesInOrderAndNoCheck) 
     }
     // No ten-second wait anywhere: 1 s pause, about 6.5 s of remote configuration, 1 s pause.
     EXPECT_LT(logs.TimeOf("GameManager Home"), 9.5);
+}
+
+// The start scene's reminders: their texts (shown from the English column, as every text is; the
+// rows carry all three languages), scheduled when the game is sent away on its first evening (21:00
+// local): none for the full hearts, the 18:00 one from tomorrow on seven days, the 12:30 one from
+// tomorrow on two. An opening from one reaches analytics.
+TEST_F(StartupFixture, TheStartScenesRemindersAreLocalisedScheduledAndReported) {
+    std::ifstream in(std::filesystem::path(testbed::Services::AssetDir()) / "tables/TableLanguage.json");
+    const auto table = nlohmann::json::parse(in);
+    auto text = [&](const std::string& id, const char* column) {
+        for (const auto& row : table["Noti"])
+            if (row["ID"] == id) return row[column].get<std::string>();
+        return std::string();
+    };
+    services.notifications.openedFrom = "PM06";
+    Start();
+    ASSERT_TRUE(RunUntilFinished());
+    const auto& entries = NotificationManager::Instance()->GetNotificationDatas();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& [entry, id] :
+         {std::pair{&entries[0], "Noti_Refill"}, std::pair{&entries[1], "Noti_PM06"},
+          std::pair{&entries[2], "Noti_PM12"}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(entry->Title, text(std::string(id) + "_Title", "ENG"));
+        EXPECT_EQ(entry->Desc, text(std::string(id) + "_Desc", "ENG"));
+        for (const char* column : {"ENG", "KOR", "JP"})
+            for (const char* part : {"_Title", "_Desc"})
+                EXPECT_FALSE(text(id + std::string(part), column).empty());
+    }
+    EXPECT_TRUE(
+        std::any_of(services.analytics.calls.begin(), services.analytics.calls.end(),
+                    [](const auto& c) { return c.kind == "design" && c.name == "AppOpenNoti:PM06"; }));
+
+    runtime->SetApplicationPaused(true);
+    std::map<std::string, int> perChannel;
+    for (const auto& n : services.notifications.scheduled) ++perChannel[n.channelId];
+    EXPECT_EQ(perChannel, (std::map<std::string, int>{{"Channel_1", 7}, {"Channel_2", 2}}));
+    runtime->SetApplicationPaused(false);
+    EXPECT_TRUE(services.notifications.scheduled.empty());
 }
 
 TEST_F(StartupFixture, ManagersLoadInTheirFixedOrder) {

@@ -1,7 +1,7 @@
 // A test bed: a fresh runtime with fake outside services (memory store, fake clock, fake app info,
-// fake web, fixed region data, a scriptable ad kit, recording analytics and attribution kits,
-// development deployment settings) and the game's links as start-up installs them. Header-only so every
-// test folder can use it.
+// fake web, fixed region data, a scriptable ad kit, recording notifications, recording analytics and
+// attribution kits, development deployment settings) and the game's links as start-up installs them.
+// Header-only so every test folder can use it.
 #pragma once
 
 #include <memory>
@@ -35,7 +35,8 @@ struct Services {
     platform::FakeRegion region;        // dates as YYYY-MM-DD whatever the machine's locale
     platform::TestAnalytics analytics;  // remote configuration never ready unless a test says so
     platform::TestAttribution attribution;
-    platform::TestAds ads;  // starts at once; no load answers until a test says so
+    platform::TestAds ads;                      // starts at once; no load answers until a test says so
+    platform::FakeNotifications notifications;  // records; the permission is given when asked
 
     Services() {
         deployment = platform::DeploymentSettings::Load(AssetDir(), "");
@@ -61,6 +62,7 @@ struct Services {
         s.analytics = &analytics;
         s.attribution = &attribution;
         s.ads = &ads;
+        s.notifications = &notifications;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
         engine::Assets::SetRoot(AssetDir());

@@ -509,6 +509,13 @@ void SdlDriver::ApplyActivity(engine::Runtime& runtime) {
     }
 }
 
+void SdlDriver::Raise() {
+    if (!m_window) return;
+    SDL_ShowWindow(m_window);
+    SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
+}
+
 void SdlDriver::ToggleFullscreen() {
     if (!m_window) return;
     const bool wasFullscreen = Fullscreen();

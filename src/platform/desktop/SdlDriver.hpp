@@ -96,6 +96,10 @@ public:
     // The view inside the renderer's output, in output pixels, top left origin.
     SDL_Rect ContentRect() const { return m_content; }
     bool Paused() const { return !m_active; }
+    // The window is minimised or hidden: the game is in the background (unfocused is not enough).
+    bool Hidden() const { return m_minimized; }
+    // Brings the window back and to the front (a reminder was clicked).
+    void Raise();
     bool Fullscreen() const;
     // Brings the window to the front (restored if minimised); nothing headless.
     void Raise();
