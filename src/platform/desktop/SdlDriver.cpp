@@ -685,8 +685,3 @@ void SdlDriver::Present(const SDL_Rect* part) {
 
 }  // namespace platform
 
-void platform::SdlDriver::Raise() {
-    if (!m_window) return;
-    SDL_RestoreWindow(m_window);
-    SDL_RaiseWindow(m_window);
-}

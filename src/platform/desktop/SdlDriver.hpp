@@ -98,10 +98,9 @@ public:
     bool Paused() const { return !m_active; }
     // The window is minimised or hidden: the game is in the background (unfocused is not enough).
     bool Hidden() const { return m_minimized; }
-    // Brings the window back and to the front (a reminder was clicked).
-    void Raise();
     bool Fullscreen() const;
-    // Brings the window to the front (restored if minimised); nothing headless.
+    // Brings the window back and to the front, shown and restored if minimised (a reminder was
+    // clicked, or a second start asked for it); nothing headless.
     void Raise();
 
 private:
