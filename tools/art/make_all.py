@@ -22,11 +22,12 @@ import make_kitchen
 import make_lobby
 import make_rank
 import make_shop
+import make_shop_ui
 import make_ui
 from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
-           make_gameend, make_rank]
+           make_gameend, make_rank, make_shop_ui]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.
