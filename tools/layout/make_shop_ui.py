@@ -163,16 +163,21 @@ def shop_page(old):
 
 def skin_page(old):
     bg = next(c for c in old["children"] if c["name"] == "BG")
-    # The preview: the skin in use heaped in a box, and the background in use in a frame beside it.
+    # The preview: the skin in use in a box, and the background in use in a frame beside it. Two rows
+    # in the 640 x 340 window, the seven small sizes above the four big ones, each row centred and
+    # standing on its line, sizes growing left to right.
+    diameters = [52, 60, 68, 76, 84, 92, 100, 118, 130, 142, 156]
     slots = []
-    heap = [(-250, -86, 84), (-160, -86, 96), (-52, -80, 112), (70, -72, 130), (-224, 36, 120), (-100, 44, 136),
-            (40, 56, 150), (-300, 104, 64), (158, 92, 96), (-8, 120, 70), (150, -36, 150)]
-    # Largest sizes sit lowest: order the drawing by size so the big ones are behind.
-    for i, (x, y, d) in enumerate(heap):
-        slots.append(node(f"Slot_{i:02d}", [rt((0.5, 0.5), None, (0.5, 0.5), (x, y), (d, d))], [
-            node("Body", [fill(), image(aspect=True)]),
-            node("Face", [fill(), image(aspect=True)]),
-        ]))
+    for first, last, bottom, gap in ((0, 7, 16, 10), (7, 11, -152, 14)):
+        x = -(sum(diameters[first:last]) + gap * (last - first - 1)) / 2
+        for i in range(first, last):
+            d = diameters[i]
+            slots.append(node(f"Slot_{i:02d}", [rt((0.5, 0.5), None, (0.5, 0.5), (round(x + d / 2), bottom + d // 2),
+                                                   (d, d))], [
+                node("Body", [fill(), image(aspect=True)]),
+                node("Face", [fill(), image(aspect=True)]),
+            ]))
+            x += d + gap
     window = node("Window", [rt((0, 0), (1, 1), (0.5, 0.5), (-150, 4), (-360, -60))], slots)
     picture = node("BGFrame", [rt((1, 0.5), None, (1, 0.5), (-40, 4), (190, 316))], [
         node("Picture", [rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-14, -14)), image(aspect=False)]),

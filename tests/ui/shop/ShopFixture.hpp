@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/base/VariableManager.hpp"
+#include "content/SkinManager.hpp"
 #include "platform/test/TestAds.hpp"
 #include "ui/UIShop.hpp"
 #include "ui/UISkin.hpp"
@@ -44,6 +45,14 @@ struct ShopFixture : lobbytest::LobbyFixture {
         return n;
     }
     static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
+    // Lends the Fruit skin's art to `type`, as if that skin's art had been drawn.
+    static void LendFruitArt(SkinType type) {
+        auto* skins = SkinManager::Instance();
+        SkinManager::SkinData data = skins->m_skinDatas.front();
+        data.SkinType = type;
+        skins->m_skinDatas.push_back(data);
+        skins->Load([] {});
+    }
     void NextDay() {
         services.clock.Advance(std::chrono::hours{24});
         Frames(30);

@@ -27,15 +27,6 @@ struct SkinPage : ShopFixture {
     }
     UISkin_Item_Skin* SkinCard(SkinType type) { return Card(skin()->SkinItems(), type); }
     UISkin_Item_BG* BGCard(BGType type) { return Card(skin()->BGItems(), type); }
-
-    // Lends the Fruit skin's art to `type`, as if that skin's art had been drawn.
-    static void LendFruitArt(SkinType type) {
-        auto* skins = SkinManager::Instance();
-        SkinManager::SkinData data = skins->m_skinDatas.front();
-        data.SkinType = type;
-        skins->m_skinDatas.push_back(data);
-        skins->Load([] {});
-    }
 };
 
 TEST_F(SkinPage, AnAdvertSkinShowsOnlyItsAdvertTagAndWatchingGrantsAndSelectsIt) {
