@@ -31,7 +31,8 @@ struct ShopScreens : ShopFixture, ::testing::WithParamInterface<Size> {
             if (!o.activeSelf()) return;
             if (auto* text = o.GetComponent<engine::ui::Text>(); text && !text->text().empty())
                 EXPECT_TRUE(text->Layout().fits) << where << ": '" << text->text() << "' in " << o.name;
-            for (int i = 0; i < o.transform().childCount(); ++i) walk(o.transform().GetChild(i)->gameObject());
+            for (int i = 0; i < o.transform().childCount(); ++i)
+                walk(o.transform().GetChild(i)->gameObject());
         };
         walk(root);
     }
@@ -41,7 +42,8 @@ struct ShopScreens : ShopFixture, ::testing::WithParamInterface<Size> {
         return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
     }
     static void ScrollTo(engine::GameObject* list, float y) {
-        if (auto* scroll = list ? list->GetComponent<engine::ui::ScrollRect>() : nullptr) scroll->SetNormalizedPosition({0, y});
+        if (auto* scroll = list ? list->GetComponent<engine::ui::ScrollRect>() : nullptr)
+            scroll->SetNormalizedPosition({0, y});
     }
 };
 
