@@ -55,6 +55,7 @@ TEST_P(ShopScreens, BothPagesFitAtEitherSizeAtTheTopAndScrolled) {
     // Two skins wear the Fruit art so that a gold and an advert price tag can be seen.
     LendFruitArt(SkinType::Animal);
     LendFruitArt(SkinType::Fruit_US);
+    AdvertReady();  // the advert buttons uncovered
     {
         testbed::Offscreen screen(w, h);
         auto shot = [&](const std::string& name) {
