@@ -36,13 +36,15 @@ struct RewardFlights : LobbyFixture, ::testing::WithParamInterface<Window> {
     struct Track {
         engine::Vector3 first{}, last{};
         float farthest = 0;  // from where it started
+        float lastStep = 0;  // the distance covered in its last frame seen
     };
     double Follow(EffectType type, std::map<int, Track>& tracks, double limit = 3) {
         auto* effects = EffectManager::Instance();
         auto sample = [&] {
             for (Effect* e : effects->GetUseEffects(type)) {
                 const engine::Vector3 at = e->transform().position();
-                auto [it, fresh] = tracks.try_emplace(e->GetInstanceID(), Track{at, at, 0});
+                auto [it, fresh] = tracks.try_emplace(e->GetInstanceID(), Track{at, at, 0, 0});
+                it->second.lastStep = engine::Vector3::Distance(at, it->second.last);
                 it->second.last = at;
                 it->second.farthest =
                     std::max(it->second.farthest, engine::Vector3::Distance(at, it->second.first));
@@ -89,9 +91,9 @@ TEST_P(RewardFlights, CoinsAndItemsBurstVisiblyAndReachTheStatusBarQuickly) {
         ASSERT_FALSE(tracks.empty()) << "nothing flew";
         EXPECT_LT(took, kBudget) << "the flight took " << took << " s";
         for (auto& [id, track] : tracks) {
-            // Sampled once a frame: the last sight of an effect is at most one step short of the target.
-            const float path = engine::Vector3::Distance(track.first, c.target);
-            EXPECT_LT(engine::Vector3::Distance(track.last, c.target), 0.1f * path)
+            // Sampled once a frame: the last sight of an effect is at most about one step short of the
+            // target (its steps are longest at the end of a curved flight).
+            EXPECT_LT(engine::Vector3::Distance(track.last, c.target), 1.5f * track.lastStep + 2)
                 << "did not reach the target";
             if (c.effect == EffectType::Resource_SpreadFly)
                 EXPECT_GT(engine::Vector3::Distance(track.last, track.first), 0.2f * width)
