@@ -70,6 +70,36 @@ TEST_F(SkinPage, AnAdvertSkinShowsOnlyItsAdvertTagAndWatchingGrantsAndSelectsIt)
     }
 }
 
+TEST_F(SkinPage, AGoldSkinCostsExactlyItsPriceOrOpensTheAlert) {
+    ASSERT_NO_FATAL_FAILURE(StartToLobby());
+    LendFruitArt(SkinType::Animal);
+    GoTo(MenuType::Skin);
+    skin()->OnEnter();
+    UISkin_Item_Skin* card = SkinCard(SkinType::Animal);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->m_priceText->text(), "3000");
+    EXPECT_TRUE(Shown(card->m_priceObject));
+    EXPECT_FALSE(Shown(card->m_adsObject));
+    struct Case {
+        int32_t gold, goldAfter;
+        bool bought;
+    } cases[] = {{2999, 2999, false}, {3000, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gold);
+        SetGold(c.gold);
+        popups.clear();
+        card->m_button->onClick.Invoke();
+        EXPECT_EQ(users()->GetGold(), c.goldAfter);
+        EXPECT_EQ(users()->IsContainsSkin(SkinType::Animal), c.bought);
+        EXPECT_EQ(users()->GetSkinType(), c.bought ? SkinType::Animal : SkinType::Fruit);
+        EXPECT_EQ(popups.size(), c.bought ? 0u : 1u);
+        EXPECT_EQ(Logged("Skin:Skin:Animal:Gold"), c.bought ? 1 : 0);
+    }
+    card->m_button->onClick.Invoke();  // the card in use: nothing more is spent
+    EXPECT_EQ(users()->GetGold(), 0);
+    EXPECT_TRUE(popups.empty());
+}
+
 TEST_F(SkinPage, ALookWithoutArtIsGreyedAndTakesNoTaps) {
     ASSERT_NO_FATAL_FAILURE(StartToLobby());
     GoTo(MenuType::Skin);
