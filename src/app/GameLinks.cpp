@@ -31,6 +31,8 @@
 #include "ui/UIPopupManager.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
 #include "ui/UIRank.hpp"
+#include "ui/UIShop.hpp"
+#include "ui/UISkin.hpp"
 
 namespace {
 
@@ -117,6 +119,12 @@ void InstallPlayerLinks() {
     player.ProfileTarget = []() -> std::optional<engine::Vector3> {
         auto* status = UIController_Status::Instance();
         return status ? status->ProfileTarget() : std::nullopt;
+    };
+    player.ShopRefreshItem = [] {
+        if (auto* shop = UIShop::Instance()) shop->RefreshItem();
+    };
+    player.SkinSetSkin = [] {
+        if (auto* skin = UISkin::Instance()) skin->SetSkin();
     };
     player.RankSetContent = [] {
         if (auto* rank = UIRank::Instance()) rank->SetContent();

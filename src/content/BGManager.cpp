@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
+#include "engine/Assets.hpp"
 #include "engine/Template.hpp"
 #include "stage/Stage.hpp"
 
@@ -89,6 +92,16 @@ engine::Color BGManager::GetUIBotTabColor(::BGType bgType) const {
 engine::Color BGManager::GetUIBotTabSelectedColor(::BGType bgType) const {
     const BGData* data = Find(bgType);
     return data ? data->UIBotTabSelectedColor : kMissingColor;
+}
+
+bool BGManager::HasArt(::BGType bgType) const {
+    const BGData* data = Find(bgType);
+    const auto index = static_cast<size_t>(static_cast<int32_t>(bgType));
+    if (!data || !data->UIImage || static_cast<int32_t>(bgType) < 0 || index >= m_bgObjects.size() ||
+        m_bgObjects[index].empty())
+        return false;
+    std::error_code error;
+    return std::filesystem::exists(engine::Assets::Path(m_bgObjects[index]), error);
 }
 
 static const bool kRegistered = engine::RegisterComponent<BGManager>("BGManager", [](auto& t) {

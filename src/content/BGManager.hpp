@@ -50,6 +50,9 @@ public:
     engine::Color GetUIColor(::BGType bgType) const;
     engine::Color GetUIBotTabColor(::BGType bgType) const;
     engine::Color GetUIBotTabSelectedColor(::BGType bgType) const;
+    // The background has BGData with a preview and a stage template on disk: it can be offered and
+    // selected.
+    bool HasArt(::BGType bgType) const;
 
 private:
     const BGData* Find(::BGType bgType) const;

@@ -2,8 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
 #include "app/base/FindManager.hpp"
 #include "content/SpriteManager.hpp"
+#include "engine/Assets.hpp"
 #include "engine/Template.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
@@ -129,6 +132,18 @@ engine::SpritePtr SkinManager::GetShopImage(::SkinType skinType) const {
     for (const SkinData& data : m_skinDatas)
         if (data.SkinType == skinType) return data.ShopSkinImage;
     return nullptr;
+}
+
+bool SkinManager::HasArt(::SkinType skinType) const {
+    for (const SkinData& data : m_skinDatas) {
+        if (data.SkinType != skinType) continue;
+        if (!data.ShopSkinImage || data.FolderName.empty()) return false;
+        std::error_code error;
+        return std::filesystem::exists(
+                   engine::Assets::Path(TemplatePath(data.FolderName, ::StepType::Step_0001)), error) &&
+               std::filesystem::is_directory(engine::Assets::Path("art/Atlas/" + data.FolderName), error);
+    }
+    return false;
 }
 
 static const bool kRegistered = engine::RegisterComponent<SkinManager>(

@@ -55,6 +55,9 @@ public:
     static engine::SpritePtr GetBadFace(const engine::SpriteAtlas* atlas, ::StepType stepType);
     static engine::SpritePtr GetGoodFace(const engine::SpriteAtlas* atlas, ::StepType stepType);
     engine::SpritePtr GetShopImage(::SkinType skinType) const;
+    // The skin is configured and its shop image, first fruit template and atlas are on disk: it can
+    // be offered and selected.
+    bool HasArt(::SkinType skinType) const;
 
     // The template path of a skin folder and size.
     static std::string TemplatePath(const std::string& folderName, ::StepType stepType);

@@ -25,14 +25,18 @@
 
 // One coin effect of a reward: the pooled effect of type EffectType (Resource_SpreadFly = 2) taken
 // in the interface effect layer, played with the four parameters {Start, Target, Range, Coins}.
+// Range is in the layer's units (reference pixels of the interface), like the effect templates'
+// distances and speeds, so a burst looks the same at every window size.
 struct CoinFly {
     static constexpr int32_t kResource_Spread = 1;     // the EffectType values: coins that only burst out
     static constexpr int32_t kResource_SpreadFly = 2;  // and coins that fly on to the counter
+    static constexpr float kBurstNear = 60;            // how far a coin bursts out, at least and at most
+    static constexpr float kBurstFar = 180;
 
     int32_t EffectType = kResource_SpreadFly;
     engine::Vector3 Start{};
     engine::Vector3 Target{};  // the status bar's coin counter (UIController_Status.m_moneyTarget)
-    engine::Vector2 Range{0.5f, 1.5f};
+    engine::Vector2 Range{kBurstNear, kBurstFar};
     int32_t Coins = 0;  // this effect's share
 };
 

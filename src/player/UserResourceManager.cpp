@@ -60,7 +60,7 @@ void UserResourceManager::GenerateEffect_Spread(int32_t effectType, engine::Vect
         if (hooks.PlayCoinFly && target) {
             m_playing = true;
             m_arrivedWhilePlaying.clear();
-            CoinFly fly{effectType, startPosition, *target, {0.5f, 1.5f}, share};
+            CoinFly fly{effectType, startPosition, *target, {CoinFly::kBurstNear, CoinFly::kBurstFar}, share};
             id = hooks.PlayCoinFly(fly, [self](const Parameters& p) {
                 if (self) self->EndMoneyBezierFly(p);
             });

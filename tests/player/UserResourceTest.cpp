@@ -128,8 +128,8 @@ TEST_F(PlayerFixture, AGoldRewardOfThreePlaysThreeOneCoinEffectsCreditedAsEachAr
         EXPECT_EQ(f.fly.EffectType, CoinFly::kResource_SpreadFly);
         EXPECT_FLOAT_EQ(f.fly.Start.x, 1);
         EXPECT_FLOAT_EQ(f.fly.Target.x, 4);
-        EXPECT_FLOAT_EQ(f.fly.Range.x, 0.5f);
-        EXPECT_FLOAT_EQ(f.fly.Range.y, 1.5f);
+        EXPECT_FLOAT_EQ(f.fly.Range.x, CoinFly::kBurstNear);
+        EXPECT_FLOAT_EQ(f.fly.Range.y, CoinFly::kBurstFar);
     }
     EXPECT_EQ(users->GetGold(), 0);
     EXPECT_EQ(users->GetDelayedGold(), 3);

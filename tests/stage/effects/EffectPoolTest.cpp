@@ -39,8 +39,8 @@ TEST_F(EffectPool, EveryShippedTemplateBuildsAndReturnsItselfWhenDone) {
         double earliest, latest;  // seconds of game time until it is back in the pool
     };
     ShakeManager::Instance()->SetMainCamera(&engine::GameObject::Create("CameraRig")->transform());
-    // World units here, as in an interface layer of 100 pixels per unit.
-    const Vector3 start{3, 5, 0}, target{8, 17, 0};
+    // Reference pixels here, the interface effect layer's units that the fly-in templates are made in.
+    const Vector3 start{300, 500, 0}, target{800, 1700, 0};
     const std::vector<Case> cases = {
         {EffectType::Pop, [](Effect* e) { return dynamic_cast<Effect_Pop*>(e); }, {}, 0.69, 0.73},
         {EffectType::WatermelonPop, [](Effect* e) { return e->m_time > 0; }, {}, 1.79, 1.83},
@@ -52,12 +52,12 @@ TEST_F(EffectPool, EveryShippedTemplateBuildsAndReturnsItselfWhenDone) {
          0.68},
         {EffectType::Resource_Spread,
          [](Effect* e) { return dynamic_cast<Effect_Resource_Spread*>(e); },
-         {start, target, Vector2{0.5f, 1.5f}, int32_t{3}},
+         {start, target, Vector2{CoinFly::kBurstNear, CoinFly::kBurstFar}, int32_t{3}},
          0.3,
          3},
         {EffectType::Resource_SpreadFly,
          [](Effect* e) { return dynamic_cast<Effect_Resource_SpreadFly*>(e); },
-         {start, target, Vector2{0.5f, 1.5f}, int32_t{3}},
+         {start, target, Vector2{CoinFly::kBurstNear, CoinFly::kBurstFar}, int32_t{3}},
          0.4,
          10},
         {EffectType::Resource_ItemFly,
