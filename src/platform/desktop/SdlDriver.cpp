@@ -684,4 +684,3 @@ void SdlDriver::Present(const SDL_Rect* part) {
 }
 
 }  // namespace platform
-

@@ -137,11 +137,13 @@ TEST_F(InterfaceFixture, TheAlertShowsOnlyThePanelAskedFor) {
         return shown;
     };
     UIPopup_CommonAlert::Instance()->SetActive(true, {AlertType::InternetConnection});
-    EXPECT_EQ(panels(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false}));
     UIPopup_CommonAlert::Instance()->SetActive(true, {AlertType::NotEnoughGold});
-    EXPECT_EQ(panels(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(panels(), (std::vector<bool>{false, true, false}));
+    UIPopup_CommonAlert::Instance()->SetActive(true, {AlertType::SaveProblem, std::string("kept aside")});
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, true}));
     UIPopup_CommonAlert::Instance()->SetActive(true, {static_cast<int>(AlertType::InternetConnection)});
-    EXPECT_EQ(panels(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(UIPopupManager::Instance()->OpenPopupCount(), 1);
 
     // Its close button closes it.
