@@ -97,6 +97,8 @@ void UISkin_Item::OnClick_Buy() {
     const std::string name = Name();
     const std::string kind = Kind();
     if (price->ValueType != ValueType::Gold) {
+        // The advert tag is greyed while none is ready: like any covered advert button, it does nothing.
+        if (auto* ads = AdManager::Instance(); !ads || !ads->ReadyRewardedAdVideo) return;
         engine::Ref<UISkin_Item> self(this);
         AdManager::RequestRewardVideo([](bool) {},
                                       [self, name, kind](bool watched) {

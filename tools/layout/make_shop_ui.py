@@ -247,10 +247,17 @@ def card(kind, height, picture_rect):
             label("Price", "0", "", 48, rt((0, 0), (1, 1), (0, 0.5), (92, 6), (-108, -24)), color=WHITE,
                   outline="#9A5A00", width=5, fit=24),
         ]),
-        node("Ad", [state_rect, image("ShopUIAtlas/ad_tag", sliced=True)], [
+        # greyed while no rewarded advert is ready; the card then takes no advert tap
+        node("Ad", [state_rect, image("ShopUIAtlas/ad_tag", sliced=True),
+                    {"type": "UI_RVCover", "m_coverObjects": ["NotOwned/Ad/Cover"]}], [
             node("Icon", [rt((0, 0.5), None, (0.5, 0.5), (56, 6), (76, 76)), image("UICommon/icon_ad", aspect=True)]),
             label("Label", "Free", "UI_Common_Free", 46, rt((0, 0), (1, 1), (0, 0.5), (100, 6), (-116, -24)),
                   color=WHITE, outline="#4A2A9A", width=5, fit=24),
+            node("Cover", [fill(), image("UICommon/button_grey", sliced=True)], [
+                node("Icon", [rt((0, 0.5), None, (0.5, 0.5), (56, 6), (76, 76)),
+                              image("UICommon/icon_ad", aspect=True, color="#FFFFFF99")]),
+                label("Label", "Free", "UI_Common_Free", 46, rt((0, 0), (1, 1), (0, 0.5), (100, 6), (-116, -24)),
+                      color="#EEF0F3", outline="#6E747E", width=5, fit=24)], active=False),
         ], active=False),
     ])
     owned = node("Owned", [fill()], [

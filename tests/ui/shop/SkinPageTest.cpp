@@ -42,8 +42,17 @@ TEST_F(SkinPage, AnAdvertSkinShowsOnlyItsAdvertTagAndWatchingGrantsAndSelectsIt)
     EXPECT_FALSE(Shown(card->m_priceObject));
     EXPECT_TRUE(Shown(card->m_unpurchasedObject));
 
+    // No advert ready yet: the tag is greyed and a tap asks for none.
+    Frames(1);
+    auto* cover = card->m_adsObject->transform().Find("Cover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->gameObject().activeSelf());
+    card->m_button->onClick.Invoke();
+    EXPECT_EQ(AdvertsShown(), 0);
+
     // Closed early: nothing is granted.
     AdvertReady();
+    EXPECT_FALSE(cover->gameObject().activeSelf());
     card->m_button->onClick.Invoke();
     ASSERT_EQ(AdvertsShown(), 1);
     FinishAdvert(false);
