@@ -16,6 +16,8 @@ VDD_PACKAGES=(
   openssl python3
   clang-tidy clang-format
   libcpp-httplib-dev libhiredis-dev redis-server redis-tools haproxy wrk curl
+  desktop-file-utils appstream librsvg2-bin
+  clang libclang-rt-dev
 )
 
 vdd_missing_packages() {

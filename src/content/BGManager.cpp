@@ -53,6 +53,17 @@ Stage* BGManager::GenerateStage(::BGType bgType) {
     return stage;
 }
 
+bool BGManager::CheckStage(::BGType bgType, std::string* reason) const {
+    const auto index = static_cast<size_t>(static_cast<int32_t>(bgType));
+    if (static_cast<int32_t>(bgType) < 0 || index >= m_bgObjects.size() || m_bgObjects[index].empty()) {
+        if (reason) *reason = "the background " + engine::EnumName(bgType) + " has no stage template";
+        return false;
+    }
+    return engine::TemplateLibrary::Get().Validate(m_bgObjects[index], reason, [](engine::GameObject& root) {
+        return root.GetComponent<Stage>() ? std::string() : std::string("the root has no Stage");
+    });
+}
+
 engine::SpritePtr BGManager::GetUIImage(::BGType bgType) const {
     const BGData* data = Find(bgType);
     return data ? data->UIImage : nullptr;

@@ -5,6 +5,8 @@
 #include "app/base/FindManager.hpp"
 #include "content/SpriteManager.hpp"
 #include "engine/Template.hpp"
+#include "engine/physics2d/Rigidbody2D.hpp"
+#include "engine/physics3d/Rigidbody.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
 
@@ -95,6 +97,30 @@ ObjectStep* SkinManager::Generate(::StepType stepType) {
         engine::DestroyImmediate(go);
     }
     return fruit;
+}
+
+bool SkinManager::CheckTemplates(std::string* reason) const {
+    for (int i = 0; i <= Index(::StepType::Step_1024); ++i) {
+        const auto stepType = static_cast<::StepType>(i);
+        auto found = m_templateDictionary.find(stepType);
+        if (found == m_templateDictionary.end()) {
+            if (reason) *reason = "no fruit template of size " + engine::EnumName(stepType) + " is loaded";
+            return false;
+        }
+        const auto inspect = [stepType](engine::GameObject& root) -> std::string {
+            auto* fruit = root.GetComponent<ObjectStep>();
+            if (!fruit) return "the root has no ObjectStep";
+            if (fruit->StepType() != stepType)
+                return "the fruit is of size " + engine::EnumName(fruit->StepType()) + ", not " +
+                       engine::EnumName(stepType);
+            if (!root.GetComponentInChildren<engine::Rigidbody2D>(true) &&
+                !root.GetComponentInChildren<engine::Rigidbody>(true))
+                return "the fruit has no rigid body";
+            return {};
+        };
+        if (!engine::TemplateLibrary::Get().Validate(found->second, reason, inspect)) return false;
+    }
+    return true;
 }
 
 engine::SpritePtr SkinManager::GetDefaultBody(const engine::SpriteAtlas* atlas, ::StepType stepType) {

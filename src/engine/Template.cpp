@@ -268,6 +268,35 @@ GameObject* TemplateLibrary::Instantiate(const ObjectDef& def, Transform* parent
     return root;
 }
 
+bool TemplateLibrary::Validate(const std::string& path, std::string* error,
+                               const std::function<std::string(GameObject& root)>& inspect) {
+    std::string err;
+    const ObjectDef* def = Load(path, &err);
+    if (!def) {
+        if (error) *error = err;
+        return false;
+    }
+    return Validate(*def, path, error, inspect);
+}
+
+bool TemplateLibrary::Validate(const ObjectDef& def, const std::string& file, std::string* error,
+                               const std::function<std::string(GameObject& root)>& inspect) {
+    LoadContext ctx;
+    ctx.file = file;
+    GameObject* root = TemplateLoader::Create(def, nullptr, ctx, def.name);
+    ReferenceResolver resolver(root, nullptr);
+    for (auto& fn : ctx.pendingRefs) fn(resolver);
+    std::string wrong = ctx.errors.empty() ? std::string() : ctx.errors.front();
+    if (wrong.empty() && inspect) {
+        wrong = inspect(*root);
+        if (!wrong.empty()) wrong = file + ": " + wrong;
+    }
+    TemplateLoader::Discard(root);
+    if (wrong.empty()) return true;
+    if (error) *error = wrong;
+    return false;
+}
+
 bool TemplateLibrary::LoadScene(const std::string& path, Scene& scene, std::string* error) {
     auto fail = [&](const std::string& what) {
         spdlog::error("scene: {}", what);

@@ -267,6 +267,16 @@ public:
     GameObject* Instantiate(const ObjectDef& def, Transform* parent, const std::string& file,
                             std::string* error = nullptr);
 
+    // Loads the template and builds it once without waking it (no hook runs, nothing is left
+    // behind), so every field value and reference is checked as Instantiate would; `inspect` may look
+    // at the built root and answer what is wrong with it ("" when nothing). False (and `error`) on a
+    // content error.
+    bool Validate(const std::string& path, std::string* error = nullptr,
+                  const std::function<std::string(GameObject& root)>& inspect = {});
+    // The same for a parsed description; `file` names it in error texts.
+    static bool Validate(const ObjectDef& def, const std::string& file, std::string* error = nullptr,
+                         const std::function<std::string(GameObject& root)>& inspect = {});
+
     // Loads a scene file's objects as roots of `scene`; false (and `error`) on a content error.
     bool LoadScene(const std::string& path, Scene& scene, std::string* error = nullptr);
 

@@ -14,10 +14,11 @@ namespace engine::ui {
 class Button;
 }
 
-enum class AlertType : int32_t { InternetConnection = 0, NotEnoughGold = 1 };
+enum class AlertType : int32_t { InternetConnection = 0, NotEnoughGold = 1, GameData = 2 };
 
 VDD_ENUM_NAMES(AlertType, {{"InternetConnection", AlertType::InternetConnection},
-                           {"NotEnoughGold", AlertType::NotEnoughGold}});
+                           {"NotEnoughGold", AlertType::NotEnoughGold},
+                           {"GameData", AlertType::GameData}});
 
 class UIPopup_CommonAlert : public UIPopup<UIPopup_CommonAlert> {
 public:
