@@ -32,10 +32,14 @@ void Build(const nlohmann::json& j, const std::string& file) {
     auto def = engine::TemplateLibrary::Parse(j, file, &error);
     if (!def) {
         Check(!error.empty());
+        spdlog::debug("refused: {}", error);
         return;
     }
     error.clear();
-    if (!engine::TemplateLibrary::Validate(*def, file, &error)) Check(!error.empty());
+    if (!engine::TemplateLibrary::Validate(*def, file, &error)) {
+        Check(!error.empty());
+        spdlog::debug("refused: {}", error);
+    }
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ bool ReadOptional(const json& j, const char* key, V& out, std::string* error, co
     auto it = j.find(key);
     if (it == j.end()) return true;
     try {
-        it->get_to(out);
+        detail::ReadValue(*it, out);
         return true;
     } catch (const std::exception& e) {
         return Fail(error, file, path, std::string("'") + key + "': " + e.what());

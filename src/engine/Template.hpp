@@ -23,11 +23,14 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -110,6 +113,12 @@ template <class U>
 struct IsRef<Ref<U>> : std::true_type {
     using Target = U;
 };
+// A list of whole numbers or enumerations: read item by item, each range-checked.
+template <class T>
+struct IsNumberList : std::false_type {};
+template <class U>
+struct IsNumberList<std::vector<U>>
+    : std::bool_constant<(std::is_integral_v<U> && !std::is_same_v<U, bool>) || std::is_enum_v<U>> {};
 template <class T>
 struct IsRefVector : std::false_type {};
 template <class U>
@@ -133,6 +142,37 @@ bool ResolveOne(const ReferenceResolver& r, const std::string& path, Ref<U>& out
     }
 }
 
+// A whole number of type I from a JSON number. A float has its fraction dropped, as a cast would; a
+// value beyond I's range is refused with std::out_of_range rather than cast (which is undefined).
+template <class I>
+I ReadInteger(const nlohmann::json& j) {
+    using Limits = std::numeric_limits<I>;
+    auto refuse = [&]() -> I {
+        throw std::out_of_range("the number " + j.dump() + " does not fit the field");
+    };
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<unsigned long long>();
+        return v > static_cast<unsigned long long>(Limits::max()) ? refuse() : static_cast<I>(v);
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        if constexpr (std::is_unsigned_v<I>) {
+            if (v < 0 || static_cast<unsigned long long>(v) > static_cast<unsigned long long>(Limits::max()))
+                return refuse();
+        } else if (v < static_cast<long long>(Limits::min()) || v > static_cast<long long>(Limits::max())) {
+            return refuse();
+        }
+        return static_cast<I>(v);
+    }
+    if (j.is_number_float()) {
+        // Exclusive bounds that are exact in a double: 2^digits above, and below -2^digits or -1.
+        const double v = j.get<double>(), top = std::ldexp(1.0, Limits::digits);
+        const double bottom = std::is_signed_v<I> ? -top - 1.0 : -1.0;
+        return v > bottom && v < top ? static_cast<I>(v) : refuse();
+    }
+    return j.get<I>();  // not a number: the library's own type error
+}
+
 template <class M>
 void ReadValue(const nlohmann::json& j, M& out) {
     if constexpr (std::is_enum_v<M>) {
@@ -141,8 +181,16 @@ void ReadValue(const nlohmann::json& j, M& out) {
             if (!v) throw std::invalid_argument("unknown member name '" + j.get<std::string>() + "'");
             out = *v;
         } else {
-            out = static_cast<M>(j.get<long long>());
+            out = static_cast<M>(ReadInteger<long long>(j));
         }
+    } else if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+        out = ReadInteger<M>(j);
+    } else if constexpr (IsNumberList<M>::value) {
+        if (!j.is_array()) throw std::invalid_argument("a list is written as [ ... ]");
+        M list;
+        list.reserve(j.size());
+        for (const auto& item : j) ReadValue(item, list.emplace_back());
+        out = std::move(list);
     } else {
         j.get_to(out);
     }
