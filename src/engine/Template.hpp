@@ -17,6 +17,8 @@
 //   References are resolved after the whole tree is built; an unresolvable path is an error.
 // - Enumerations are written as numbers, or as member names where the enumeration declares them
 //   (VDD_ENUM_NAMES).
+// - A number beyond its field's range (a whole-number field given 1e55) is a content error, never cast.
+// - Validate builds a template without waking it, so a caller can refuse content before using it.
 // - Awake and OnEnable run only once the whole tree is built and its fields are set.
 // - Parsed files are cached by path; Instantiate builds a fresh tree every time.
 #pragma once
