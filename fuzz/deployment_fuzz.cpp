@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             settings.GetInt(key);
             settings.GetBool(key);
         }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "thrown: %s\n", e.what());
+        std::abort();
     } catch (...) {
         std::abort();
     }

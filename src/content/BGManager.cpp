@@ -26,6 +26,10 @@ void from_json(const nlohmann::json& j, BGManager::BGData& data) {
 void BGManager::Load(std::function<void()> complete) {
     m_bgDataDictionary.clear();
     for (const BGData& data : m_bgDatas) m_bgDataDictionary.emplace(data.BGType, data);
+    // Checked as loaded, so a broken stage is in the log from the start; Play refuses it again.
+    for (size_t i = 0; i < m_bgObjects.size(); ++i)
+        if (std::string reason; !m_bgObjects[i].empty() && !CheckStage(static_cast<::BGType>(i), &reason))
+            spdlog::error("BGManager: {}", reason);
     complete();
 }
 

@@ -65,6 +65,8 @@ bool SkinManager::OnLoadSpriteAndTemplate(::SkinType skinType) {
         if (!engine::TemplateLibrary::Get().Load(path, &error)) spdlog::error("SkinManager: {}", error);
         m_templateDictionary[stepType] = path;
     }
+    // Checked as loaded, so a broken fruit is in the log from the start; Play refuses it again.
+    if (std::string reason; !CheckTemplates(&reason)) spdlog::error("SkinManager: {}", reason);
     m_loadedSpriteAtlas = LoadAtlas(skinType);
     m_loadedSkin = skinType;
     // The old atlas goes once this frame has been drawn; choosing the same skin again keeps it.

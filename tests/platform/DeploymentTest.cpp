@@ -88,6 +88,7 @@ TEST_F(PlatformDeployment, MissingFilesAreFineAndDamagedOnesAreSkipped) {
         {"truncated", R"({"server_url": "https://local)"},
         {"not an object", R"(["server_url"])"},
         {"empty", ""},
+        {"a number too large for any type", R"({"server_url": 1e999999})"},
     };
     WriteBase(R"({"server_url": "https://base.example"})");
     for (const auto& c : cases) {

@@ -144,6 +144,10 @@ std::optional<nlohmann::json> ReadLayer(const fs::path& file) {
         // e.what() quotes the text near the error, which may be part of a secret: give the offset only.
         spdlog::warn("Deployment: {} is damaged near byte {}; skipped", file.string(), e.byte);
         return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for any type (out_of_range 406): the message quotes it, so it is not given.
+        spdlog::warn("Deployment: {} holds a number out of range; skipped", file.string());
+        return std::nullopt;
     }
 }
 
