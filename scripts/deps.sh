@@ -17,6 +17,8 @@ VDD_PACKAGES=(
   clang-tidy clang-format
   libcpp-httplib-dev libhiredis-dev redis-server redis-tools haproxy wrk curl
   libnotify-dev libnotify-bin dbus-daemon python3-dbus python3-gi
+  desktop-file-utils appstream librsvg2-bin
+  clang libclang-rt-dev
 )
 
 vdd_missing_packages() {

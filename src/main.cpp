@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
     platform::InitLogging(logLevel, stateOk ? paths.state : "");
     spdlog::info("{} {} starting{}", buildinfo::kProductName, buildinfo::kVersion,
                  headless ? " (headless)" : "");
+    spdlog::info("assets from {}, records in {}", paths.assets, paths.data);
 
     platform::DeploymentSettings deployment = platform::DeploymentSettings::Load(paths.assets, paths.config);
 
@@ -515,6 +516,10 @@ int main(int argc, char** argv) {
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             PrintAutoplay(*bot, wall);
+            if (!bot->Refused().empty()) {
+                std::fprintf(stderr, "autoplay: the game cannot start: %s\n", bot->Refused().c_str());
+                exitCode = 10;  // broken content: distinct from every other failure
+            }
             for (const auto& g : bot->Games())
                 if (!g.endedByCheck || g.fruitsOutside > 0) exitCode = exitCode ? exitCode : 4;
         }

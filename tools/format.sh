@@ -15,7 +15,7 @@ if [ -z "$formatter" ]; then
   echo "clang-format was not found (Debian: apt-get install clang-format)" >&2
   exit 2
 fi
-mapfile -d '' files < <(find src tests bench tools server \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 | sort -z)
+mapfile -d '' files < <(find src tests bench tools server fuzz \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 | sort -z)
 if [ "${1:-}" = "--check" ]; then
   if ! report=$("$formatter" --dry-run -Werror "${files[@]}" 2>&1); then
     printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/not formatted: \1/p' | sort -u

@@ -36,6 +36,7 @@
 #include "stage/StageController_Score.hpp"
 #include "ui/IUIRoot.hpp"
 #include "ui/UIPopupManager.hpp"
+#include "ui/UIPopup_CommonAlert.hpp"
 #include "ui/UIRank.hpp"
 
 namespace {
@@ -392,12 +393,33 @@ uint32_t GameManager::GameSeedAt(uint32_t first, uint32_t n) {
     return h;
 }
 
+bool GameManager::CheckGameContent(std::string* reason) {
+    auto* users = UserDataManager::Instance();
+    auto* bg = BGManager::Instance();
+    auto* skins = SkinManager::Instance();
+    if (!bg || !skins) {
+        if (reason) *reason = "the stage and skin catalogues are missing";
+        return false;
+    }
+    return bg->CheckStage(users ? users->GetBGType() : ::BGType::Kitchen, reason) &&
+           skins->CheckTemplates(reason);
+}
+
 void GameManager::LoadStage(bool newGame) {
     auto* users = UserDataManager::Instance();
     auto* vars = VariableManager::Instance();
     if (!users || !vars) return;
     if (users->GetHeart() <= 0) {
         if (users->GetHeart() < vars->HeartMaxCount) PopupGateway::Open("UIPopup_HeartRefill");
+        return;
+    }
+    // Broken content would take the heart and leave a stage that never ends: checked before anything
+    // is spent or torn down, and the player stays where they are.
+    std::string reason;
+    if (!CheckGameContent(&reason)) {
+        spdlog::error("GameManager: the game cannot start: {}", reason);
+        PopupGateway::Open("UIPopup_CommonAlert", {AlertType::GameData});
+        if (GameRefused) GameRefused(reason);
         return;
     }
     if (m_nextSeed) {

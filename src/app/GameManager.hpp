@@ -84,6 +84,13 @@ public:
     // Called as a game is about to start (heart paid, nothing of the game made yet), with its seed
     // and whether it is a new game rather than a continued one: where a recording begins.
     std::function<void(uint32_t seed, bool newGame)> GameStarting;
+    // Called instead of starting when the game's content is broken (LoadStage refused it), with the
+    // reason; the bot stops on it.
+    std::function<void(const std::string& reason)> GameRefused;
+
+    // Whether the stage of the selected background and every fruit of the selected skin build; false
+    // with the first fault in `reason`.
+    static bool CheckGameContent(std::string* reason);
 
     // True once the start-up sequence has called Home.
     bool StartupFinished() const { return m_startupFinished; }

@@ -29,6 +29,10 @@ void from_json(const nlohmann::json& j, BGManager::BGData& data) {
 void BGManager::Load(std::function<void()> complete) {
     m_bgDataDictionary.clear();
     for (const BGData& data : m_bgDatas) m_bgDataDictionary.emplace(data.BGType, data);
+    // Checked as loaded, so a broken stage is in the log from the start; Play refuses it again.
+    for (size_t i = 0; i < m_bgObjects.size(); ++i)
+        if (std::string reason; !m_bgObjects[i].empty() && !CheckStage(static_cast<::BGType>(i), &reason))
+            spdlog::error("BGManager: {}", reason);
     complete();
 }
 
@@ -54,6 +58,17 @@ Stage* BGManager::GenerateStage(::BGType bgType) {
         engine::DestroyImmediate(go);
     }
     return stage;
+}
+
+bool BGManager::CheckStage(::BGType bgType, std::string* reason) const {
+    const auto index = static_cast<size_t>(static_cast<int32_t>(bgType));
+    if (static_cast<int32_t>(bgType) < 0 || index >= m_bgObjects.size() || m_bgObjects[index].empty()) {
+        if (reason) *reason = "the background " + engine::EnumName(bgType) + " has no stage template";
+        return false;
+    }
+    return engine::TemplateLibrary::Get().Validate(m_bgObjects[index], reason, [](engine::GameObject& root) {
+        return root.GetComponent<Stage>() ? std::string() : std::string("the root has no Stage");
+    });
 }
 
 engine::SpritePtr BGManager::GetUIImage(::BGType bgType) const {

@@ -42,6 +42,9 @@ public:
 
     // A fresh stage of that background as a root of the scene; none (logged) without a template.
     Stage* GenerateStage(::BGType bgType);
+    // Whether that background's stage template builds (each field and reference checked, no hook
+    // run) into a stage; false with the fault in `reason` otherwise.
+    bool CheckStage(::BGType bgType, std::string* reason) const;
 
     engine::SpritePtr GetUIImage(::BGType bgType) const;
     engine::SpritePtr GetGeneratorBody(::BGType bgType) const;

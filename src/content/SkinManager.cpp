@@ -8,6 +8,8 @@
 #include "content/SpriteManager.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Template.hpp"
+#include "engine/physics2d/Rigidbody2D.hpp"
+#include "engine/physics3d/Rigidbody.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
 
@@ -66,6 +68,8 @@ bool SkinManager::OnLoadSpriteAndTemplate(::SkinType skinType) {
         if (!engine::TemplateLibrary::Get().Load(path, &error)) spdlog::error("SkinManager: {}", error);
         m_templateDictionary[stepType] = path;
     }
+    // Checked as loaded, so a broken fruit is in the log from the start; Play refuses it again.
+    if (std::string reason; !CheckTemplates(&reason)) spdlog::error("SkinManager: {}", reason);
     m_loadedSpriteAtlas = LoadAtlas(skinType);
     m_loadedSkin = skinType;
     // The old atlas goes once this frame has been drawn; choosing the same skin again keeps it.
@@ -98,6 +102,30 @@ ObjectStep* SkinManager::Generate(::StepType stepType) {
         engine::DestroyImmediate(go);
     }
     return fruit;
+}
+
+bool SkinManager::CheckTemplates(std::string* reason) const {
+    for (int i = 0; i <= Index(::StepType::Step_1024); ++i) {
+        const auto stepType = static_cast<::StepType>(i);
+        auto found = m_templateDictionary.find(stepType);
+        if (found == m_templateDictionary.end()) {
+            if (reason) *reason = "no fruit template of size " + engine::EnumName(stepType) + " is loaded";
+            return false;
+        }
+        const auto inspect = [stepType](engine::GameObject& root) -> std::string {
+            auto* fruit = root.GetComponent<ObjectStep>();
+            if (!fruit) return "the root has no ObjectStep";
+            if (fruit->StepType() != stepType)
+                return "the fruit is of size " + engine::EnumName(fruit->StepType()) + ", not " +
+                       engine::EnumName(stepType);
+            if (!root.GetComponentInChildren<engine::Rigidbody2D>(true) &&
+                !root.GetComponentInChildren<engine::Rigidbody>(true))
+                return "the fruit has no rigid body";
+            return {};
+        };
+        if (!engine::TemplateLibrary::Get().Validate(found->second, reason, inspect)) return false;
+    }
+    return true;
 }
 
 engine::SpritePtr SkinManager::GetDefaultBody(const engine::SpriteAtlas* atlas, ::StepType stepType) {

@@ -44,6 +44,9 @@ public:
     // A new fruit of that size from the skin in use, under this manager's object; none (logged) when
     // no skin is loaded or its template cannot be built.
     ObjectStep* Generate(::StepType stepType);
+    // Whether every fruit template of the skin in use builds (each field and reference checked, no
+    // hook run) into a fruit of its own size; false with the first fault in `reason` otherwise.
+    bool CheckTemplates(std::string* reason) const;
 
     engine::SpritePtr GetDefaultBody(::StepType stepType) const;
     engine::SpritePtr GetDefaultFace(::StepType stepType, int faceNo) const;

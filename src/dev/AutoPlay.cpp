@@ -98,7 +98,13 @@ void AutoPlay::StartGame() {
         if (auto* vars = Find<VariableManager>())
             users->SetHeart(std::max(users->GetHeart(), vars->HeartMaxCount));
     users->ClearStageData();  // a new game, as the lobby's start button makes one
+    gm->GameRefused = [this](const std::string& reason) { m_refused = reason; };
     gm->LoadStage();
+    gm->GameRefused = nullptr;
+    if (!m_refused.empty()) {
+        spdlog::error("autoplay: the game refused to start: {}", m_refused);
+        return;
+    }
     if (gm->GameStep != GameStep::InGame) {
         spdlog::error("autoplay: the game did not start (no heart?)");
         m_games.push_back({});  // counted, so a bot without hearts cannot spin forever

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/Math.hpp"
@@ -65,8 +66,11 @@ public:
     void OnFrameStart(engine::Runtime& runtime);
 
     bool Finished() const {
-        return m_options.games > 0 && static_cast<int>(m_games.size()) >= m_options.games;
+        return !m_refused.empty() ||
+               (m_options.games > 0 && static_cast<int>(m_games.size()) >= m_options.games);
     }
+    // Why the game refused to start (broken content), or "" while it has not: the bot stops then.
+    const std::string& Refused() const { return m_refused; }
     const std::vector<GameStats>& Games() const { return m_games; }
     // True while a game the bot started is being played.
     bool Playing() const { return m_state == State::Playing; }
@@ -105,4 +109,5 @@ private:
     double m_lastItemTime = 0;
     std::vector<int32_t> m_outsideIds;  // fruits already counted outside this game
     std::vector<GameStats> m_games;
+    std::string m_refused;
 };

@@ -93,7 +93,7 @@ bool ReadOptional(const json& j, const char* key, V& out, std::string* error, co
     auto it = j.find(key);
     if (it == j.end()) return true;
     try {
-        it->get_to(out);
+        detail::ReadValue(*it, out);
         return true;
     } catch (const std::exception& e) {
         return Fail(error, file, path, std::string("'") + key + "': " + e.what());
@@ -266,6 +266,35 @@ GameObject* TemplateLibrary::Instantiate(const ObjectDef& def, Transform* parent
     }
     TemplateLoader::Finish(root);
     return root;
+}
+
+bool TemplateLibrary::Validate(const std::string& path, std::string* error,
+                               const std::function<std::string(GameObject& root)>& inspect) {
+    std::string err;
+    const ObjectDef* def = Load(path, &err);
+    if (!def) {
+        if (error) *error = err;
+        return false;
+    }
+    return Validate(*def, path, error, inspect);
+}
+
+bool TemplateLibrary::Validate(const ObjectDef& def, const std::string& file, std::string* error,
+                               const std::function<std::string(GameObject& root)>& inspect) {
+    LoadContext ctx;
+    ctx.file = file;
+    GameObject* root = TemplateLoader::Create(def, nullptr, ctx, def.name);
+    ReferenceResolver resolver(root, nullptr);
+    for (auto& fn : ctx.pendingRefs) fn(resolver);
+    std::string wrong = ctx.errors.empty() ? std::string() : ctx.errors.front();
+    if (wrong.empty() && inspect) {
+        wrong = inspect(*root);
+        if (!wrong.empty()) wrong = file + ": " + wrong;
+    }
+    TemplateLoader::Discard(root);
+    if (wrong.empty()) return true;
+    if (error) *error = wrong;
+    return false;
 }
 
 bool TemplateLibrary::LoadScene(const std::string& path, Scene& scene, std::string* error) {

@@ -17,17 +17,22 @@
 //   References are resolved after the whole tree is built; an unresolvable path is an error.
 // - Enumerations are written as numbers, or as member names where the enumeration declares them
 //   (VDD_ENUM_NAMES).
+// - A number beyond its field's range (a whole-number field given 1e55) is a content error, never cast.
+// - Validate builds a template without waking it, so a caller can refuse content before using it.
 // - Awake and OnEnable run only once the whole tree is built and its fields are set.
 // - Parsed files are cached by path; Instantiate builds a fresh tree every time.
 #pragma once
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -110,6 +115,12 @@ template <class U>
 struct IsRef<Ref<U>> : std::true_type {
     using Target = U;
 };
+// A list of whole numbers or enumerations: read item by item, each range-checked.
+template <class T>
+struct IsNumberList : std::false_type {};
+template <class U>
+struct IsNumberList<std::vector<U>>
+    : std::bool_constant<(std::is_integral_v<U> && !std::is_same_v<U, bool>) || std::is_enum_v<U>> {};
 template <class T>
 struct IsRefVector : std::false_type {};
 template <class U>
@@ -133,6 +144,37 @@ bool ResolveOne(const ReferenceResolver& r, const std::string& path, Ref<U>& out
     }
 }
 
+// A whole number of type I from a JSON number. A float has its fraction dropped, as a cast would; a
+// value beyond I's range is refused with std::out_of_range rather than cast (which is undefined).
+template <class I>
+I ReadInteger(const nlohmann::json& j) {
+    using Limits = std::numeric_limits<I>;
+    auto refuse = [&]() -> I {
+        throw std::out_of_range("the number " + j.dump() + " does not fit the field");
+    };
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<unsigned long long>();
+        return v > static_cast<unsigned long long>(Limits::max()) ? refuse() : static_cast<I>(v);
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        if constexpr (std::is_unsigned_v<I>) {
+            if (v < 0 || static_cast<unsigned long long>(v) > static_cast<unsigned long long>(Limits::max()))
+                return refuse();
+        } else if (v < static_cast<long long>(Limits::min()) || v > static_cast<long long>(Limits::max())) {
+            return refuse();
+        }
+        return static_cast<I>(v);
+    }
+    if (j.is_number_float()) {
+        // Exclusive bounds that are exact in a double: 2^digits above, and below -2^digits or -1.
+        const double v = j.get<double>(), top = std::ldexp(1.0, Limits::digits);
+        const double bottom = std::is_signed_v<I> ? -top - 1.0 : -1.0;
+        return v > bottom && v < top ? static_cast<I>(v) : refuse();
+    }
+    return j.get<I>();  // not a number: the library's own type error
+}
+
 template <class M>
 void ReadValue(const nlohmann::json& j, M& out) {
     if constexpr (std::is_enum_v<M>) {
@@ -141,8 +183,16 @@ void ReadValue(const nlohmann::json& j, M& out) {
             if (!v) throw std::invalid_argument("unknown member name '" + j.get<std::string>() + "'");
             out = *v;
         } else {
-            out = static_cast<M>(j.get<long long>());
+            out = static_cast<M>(ReadInteger<long long>(j));
         }
+    } else if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+        out = ReadInteger<M>(j);
+    } else if constexpr (IsNumberList<M>::value) {
+        if (!j.is_array()) throw std::invalid_argument("a list is written as [ ... ]");
+        M list;
+        list.reserve(j.size());
+        for (const auto& item : j) ReadValue(item, list.emplace_back());
+        out = std::move(list);
     } else {
         j.get_to(out);
     }
@@ -266,6 +316,16 @@ public:
                             std::string* error = nullptr);
     GameObject* Instantiate(const ObjectDef& def, Transform* parent, const std::string& file,
                             std::string* error = nullptr);
+
+    // Loads the template and builds it once without waking it (no hook runs, nothing is left
+    // behind), so every field value and reference is checked as Instantiate would; `inspect` may look
+    // at the built root and answer what is wrong with it ("" when nothing). False (and `error`) on a
+    // content error.
+    bool Validate(const std::string& path, std::string* error = nullptr,
+                  const std::function<std::string(GameObject& root)>& inspect = {});
+    // The same for a parsed description; `file` names it in error texts.
+    static bool Validate(const ObjectDef& def, const std::string& file, std::string* error = nullptr,
+                         const std::function<std::string(GameObject& root)>& inspect = {});
 
     // Loads a scene file's objects as roots of `scene`; false (and `error`) on a content error.
     bool LoadScene(const std::string& path, Scene& scene, std::string* error = nullptr);

@@ -17,11 +17,12 @@ class Button;
 class Text;
 }  // namespace engine::ui
 
-enum class AlertType : int32_t { InternetConnection = 0, NotEnoughGold = 1, SaveProblem = 2 };
+enum class AlertType : int32_t { InternetConnection = 0, NotEnoughGold = 1, SaveProblem = 2, GameData = 3 };
 
 VDD_ENUM_NAMES(AlertType, {{"InternetConnection", AlertType::InternetConnection},
                            {"NotEnoughGold", AlertType::NotEnoughGold},
-                           {"SaveProblem", AlertType::SaveProblem}});
+                           {"SaveProblem", AlertType::SaveProblem},
+                           {"GameData", AlertType::GameData}});
 
 class UIPopup_CommonAlert : public UIPopup<UIPopup_CommonAlert> {
 public:

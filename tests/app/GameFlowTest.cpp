@@ -3,6 +3,10 @@
 // scene with a leaderboard that answers when the test says so.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +18,9 @@
 #include "app/UIManager.hpp"
 #include "app/base/PopupGateway.hpp"
 #include "app/base/VariableManager.hpp"
+#include "content/BGManager.hpp"
 #include "content/Haptics.hpp"
+#include "content/SkinManager.hpp"
 #include "engine/Template.hpp"
 #include "player/UserDataManager.hpp"
 #include "services/LeaderboardManager.hpp"
@@ -25,6 +31,7 @@
 #include "support/TestServices.hpp"
 #include "ui/UIGameEnd.hpp"
 #include "ui/UILobbyPageController.hpp"
+#include "ui/UIPopup_CommonAlert.hpp"
 
 namespace {
 
@@ -110,6 +117,75 @@ struct GameFlowFixture : ::testing::Test {
         return std::nullopt;
     }
 };
+
+// A broken stage or fruit template is found before the game starts: no heart is spent, the lobby
+// stays, the player sees the alert and the bot is told why. Mended, the next Play starts as usual.
+TEST_F(GameFlowFixture, BrokenStageOrFruitTemplatesRefuseToStartAndKeepTheHeart) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vdd-broken-templates-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        bool stage;  // else the fruit of size 4
+        const char* text;
+        const char* reason;  // part of the reason given
+    };
+    const Case cases[] = {
+        {"stage_not_json", true, "{\"name\": \"Kitchen\", ", "not valid JSON"},
+        {"stage_without_stage", true, "{\"name\": \"Kitchen\"}", "no Stage"},
+        {"stage_bad_field", true, R"({"components": [{"type": "Stage", "m_bgType": "Moon"}]})", "m_bgType"},
+        {"stage_bad_reference", true, R"({"components": [{"type": "Stage", "m_boxObject": "Nowhere"}]})",
+         "Nowhere"},
+        {"fruit_not_json", false, "[", "not valid JSON"},
+        {"fruit_unknown_type", false, R"({"components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
+        {"fruit_wrong_size", false, R"({"components": [{"type": "ObjectStep", "m_stepType": "Step_0001"}]})",
+         "Step_0001"},
+        {"fruit_without_body", false,
+         R"({"components": [{"type": "ObjectStep", "m_stepType": "Step_0004"}]})", "rigid body"},
+    };
+    auto* bg = BGManager::Instance();
+    auto* skins = SkinManager::Instance();
+    ASSERT_TRUE(bg && skins);
+    const std::vector<std::string> stages = bg->m_bgObjects;
+    const std::string fruit = skins->m_templateDictionary.at(StepType::Step_0004);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir / (std::string(c.name) + ".json")).string();
+        std::ofstream(file) << c.text;
+        bg->m_bgObjects = stages;
+        skins->m_templateDictionary[StepType::Step_0004] = fruit;
+        if (c.stage)
+            bg->m_bgObjects.at(static_cast<size_t>(users()->GetBGType())) = file;
+        else
+            skins->m_templateDictionary[StepType::Step_0004] = file;
+        RefillHearts();
+        const int32_t hearts = users()->GetHeart();
+        popups.clear();
+        std::string refused;
+        gm()->GameRefused = [&](const std::string& reason) { refused = reason; };
+        gm()->LoadStage();
+        EXPECT_EQ(users()->GetHeart(), hearts);
+        EXPECT_NE(gm()->GameStep, GameStep::InGame);
+        ASSERT_EQ(PopupNames(), std::vector<std::string>{"UIPopup_CommonAlert"});
+        const AlertType* type = ParamAt<AlertType>(popups[0].second, 0);
+        ASSERT_TRUE(type);
+        EXPECT_EQ(*type, AlertType::GameData);
+        EXPECT_NE(refused.find(c.reason), std::string::npos) << refused;
+        EXPECT_NE(refused.find(file), std::string::npos) << "the reason names the file: " << refused;
+        EXPECT_TRUE(logs.Contains("the game cannot start"));
+        RunFor(0.5);
+        EXPECT_NE(gm()->GameStep, GameStep::InGame);
+    }
+    bg->m_bgObjects = stages;
+    skins->m_templateDictionary[StepType::Step_0004] = fruit;
+    gm()->GameRefused = nullptr;
+    RefillHearts();
+    const int32_t hearts = users()->GetHeart();
+    gm()->LoadStage();
+    EXPECT_EQ(gm()->GameStep, GameStep::InGame);
+    EXPECT_EQ(users()->GetHeart(), hearts - 1);
+    std::filesystem::remove_all(dir);
+}
 
 TEST_F(GameFlowFixture, OnlyABetterScoreIsSentWithTheUpdateTypeOfTheBestItBeats) {
     struct Case {

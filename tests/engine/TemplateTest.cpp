@@ -110,6 +110,14 @@ TEST_F(TemplateFixture, ContentErrorsNameTheProblemAndLeaveNothingBehind) {
         {R"({"colour": 1})", "colour"},
         {R"({"name": "Loop", "children": [{"template": "templates/bad.json"}]})", "deeply"},
         {R"({ not json )", "JSON"},
+        // Numbers beyond the field's range are refused, never cast.
+        {R"({"components": [{"type": "TestGadget", "count": 22222222222222222222222222222222222222}]})",
+         "count"},
+        {R"({"components": [{"type": "TestGadget", "count": 5000000000}]})", "count"},
+        {R"({"components": [{"type": "TestGadget", "count": -3e9}]})", "count"},
+        {R"({"components": [{"type": "TestGadget", "mood": 1e300}]})", "mood"},
+        {R"({"components": [{"type": "TestGadget", "values": [1, 1e30]}]})", "values"},
+        {R"({"layer": 1e20})", "layer"},
     };
     for (const auto& c : cases) {
         Write("templates/bad.json", c.json);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BuildInfo.hpp"
 #include "platform/Deployment.hpp"
 #include "platform/TestSupport.hpp"
 #include "platform/desktop/DesktopDetail.hpp"
@@ -87,6 +88,7 @@ TEST_F(PlatformDeployment, MissingFilesAreFineAndDamagedOnesAreSkipped) {
         {"truncated", R"({"server_url": "https://local)"},
         {"not an object", R"(["server_url"])"},
         {"empty", ""},
+        {"a number too large for any type", R"({"server_url": 1e999999})"},
     };
     WriteBase(R"({"server_url": "https://base.example"})");
     for (const auto& c : cases) {
@@ -119,6 +121,68 @@ TEST_F(PlatformDeployment, ValuesNeverReachTheLog) {
 
     EXPECT_GT(log.Lines().size(), 0u);
     EXPECT_EQ(log.All().find("SECRET"), std::string::npos) << log.All();
+}
+
+// A known setting of the wrong kind in the local file is refused with a warning naming the key; the
+// shipped value stands. In the shipped file, the reader's own fallback is used instead.
+TEST_F(PlatformDeployment, KnownSettingsOfTheWrongKindFallBack) {
+    struct Case {
+        const char* key;
+        const char* wrong;  // JSON
+        const char* base;   // JSON, the shipped value
+    };
+    const Case cases[] = {
+        {"GameServiceAddress", "8650", R"("http://127.0.0.1:8650/")"},
+        {"LeaderboardAddress", "[\"http://a\"]", R"("http://127.0.0.1:8650")"},
+        {"SaveDataPassword", "{\"k\": 1}", R"("devSaveDataPassword0123456789abc")"},
+        {"GameKey", "true", R"("vexa-dev")"},
+        {"GameServiceTestMode", R"("yes")", "false"},
+        {"GameServiceTestMode", "1", "false"},
+        {"RewardedAdSeconds", R"("15")", "15"},
+        {"RewardedAdSeconds", "1.5", "15"},
+        {"InterstitialCloseSeconds", "5000000000", "5"},
+        {"AdAutoClose", "null", "false"},
+    };
+    for (const auto& c : cases) {
+        WriteBase(std::string("{\"") + c.key + "\": " + c.base + "}");
+        WriteLocal(std::string("{\"") + c.key + "\": " + c.wrong + "}");
+        LogCapture log;
+        DeploymentSettings settings = Load();
+        ASSERT_TRUE(settings.Has(c.key)) << c.key << " = " << c.wrong;
+        const nlohmann::json base = nlohmann::json::parse(c.base);
+        if (base.is_string()) EXPECT_EQ(settings.GetString(c.key, "fb"), base.get<std::string>()) << c.wrong;
+        if (base.is_boolean())
+            EXPECT_EQ(settings.GetBool(c.key, !base.get<bool>()), base.get<bool>()) << c.wrong;
+        if (base.is_number()) EXPECT_EQ(settings.GetInt(c.key, -1), base.get<int>()) << c.wrong;
+        EXPECT_EQ(log.CountAtLeast(spdlog::level::warn), 1u)
+            << c.key << " = " << c.wrong << ": " << log.All();
+        EXPECT_NE(log.All().find(c.key), std::string::npos) << log.All();
+        EXPECT_NE(log.All().find(ConfigDir()), std::string::npos) << log.All();
+
+        // Wrong in the shipped file too: the reader's fallback.
+        WriteBase(std::string("{\"") + c.key + "\": " + c.wrong + "}");
+        WriteLocal("{}");
+        DeploymentSettings shipped = Load();
+        EXPECT_FALSE(shipped.Has(c.key)) << c.key << " = " << c.wrong;
+        EXPECT_EQ(shipped.GetString(c.key, "fb"), "fb") << c.key << " = " << c.wrong;
+    }
+    // Right kinds pass untouched, and keys the game does not know keep the lenient readers.
+    WriteBase(R"({"GameServiceAddress": "http://h/", "RewardedAdSeconds": 7, "AdAutoClose": true, "x": 3})");
+    WriteLocal("{}");
+    LogCapture log;
+    DeploymentSettings settings = Load();
+    EXPECT_EQ(settings.GetString("GameServiceAddress"), "http://h/");
+    EXPECT_EQ(settings.GetInt("RewardedAdSeconds"), 7);
+    EXPECT_TRUE(settings.GetBool("AdAutoClose"));
+    EXPECT_EQ(settings.GetString("x"), "3");
+    EXPECT_EQ(log.CountAtLeast(spdlog::level::warn), 0u) << log.All();
+}
+
+// The shipped settings file holds every known setting, each of its kind.
+TEST(PlatformDeploymentSettings, ShippedFileHasNoWrongKinds) {
+    nlohmann::json shipped = nlohmann::json::parse(
+        testing::ReadFile(std::string(buildinfo::kSourceAssetDir) + "/config/deployment.json"));
+    EXPECT_EQ(DeploymentSettings::DropWrongKinds(shipped, "shipped"), 0);
 }
 
 TEST(PlatformDeploymentSettings, ReadersConvertWhatTheyCanAndFallBackOtherwise) {

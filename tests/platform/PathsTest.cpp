@@ -118,6 +118,8 @@ TEST_F(PlatformPaths, AssetsBesideTheProgramNearestFirst) {
     };
     // The program lives in root/a/b/bin.
     const Case cases[] = {
+        {{"a/b/share/vexa-dorrin-dorrin/assets", "a/b/bin/assets", "a/b/assets"},
+         "a/b/share/vexa-dorrin-dorrin/assets"},
         {{"a/b/bin/assets", "a/b/assets", "a/assets"}, "a/b/bin/assets"},
         {{"a/b/assets", "a/assets"}, "a/b/assets"},
         {{"a/assets"}, "a/assets"},

@@ -9,6 +9,30 @@ namespace {
 
 std::vector<RecordedQuad>* g_recorder = nullptr;
 
+// Moves each end of the edge a-b that lies outside [lo, hi] on `axis` onto the bound, its texture
+// coordinates and colour taken from the same point of the edge.
+void CutEdge(SDL_Vertex& a, SDL_Vertex& b, float SDL_FPoint::*axis, float lo, float hi) {
+    const SDL_Vertex from = a, to = b;
+    const float span = to.position.*axis - from.position.*axis;
+    if (span == 0) return;
+    auto at = [&](SDL_Vertex& v, float bound) {
+        const float t = (bound - from.position.*axis) / span;
+        v.position.*axis = bound;
+        v.tex_coord.x = from.tex_coord.x + (to.tex_coord.x - from.tex_coord.x) * t;
+        v.tex_coord.y = from.tex_coord.y + (to.tex_coord.y - from.tex_coord.y) * t;
+        auto mix = [t](Uint8 x, Uint8 y) {
+            return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+        };
+        v.color = {mix(from.color.r, to.color.r), mix(from.color.g, to.color.g),
+                   mix(from.color.b, to.color.b), mix(from.color.a, to.color.a)};
+    };
+    for (SDL_Vertex* v : {&a, &b}) {
+        const float p = v->position.*axis;
+        if (p < lo) at(*v, lo);
+        if (p > hi) at(*v, hi);
+    }
+}
+
 }  // namespace
 
 void QuadBatch::SetRecorder(std::vector<RecordedQuad>* recorder) {
@@ -28,6 +52,8 @@ void QuadBatch::Begin(SDL_Renderer* renderer) {
     m_vertices.clear();
     m_drawCalls = 0;
     m_quads = 0;
+    m_outputW = m_outputH = 0;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &m_outputW, &m_outputH);
 }
 
 void QuadBatch::Add(SDL_Texture* texture, const SDL_Vertex quad[4]) {
@@ -75,6 +101,20 @@ void QuadBatch::Add(SDL_Texture* texture, const SDL_Vertex quad[4]) {
         q[2].position.x = q[1].position.x;
         q[1].position.y = q[0].position.y;
         q[2].position.y = q[3].position.y;
+        // Far beyond the screen: cut to a screen's width and height around it (whole pixels still).
+        const float margin = static_cast<float>(std::max(m_outputW, m_outputH));
+        const float loX = -margin, hiX = static_cast<float>(m_outputW) + margin;
+        const float loY = -margin, hiY = static_cast<float>(m_outputH) + margin;
+        auto beyond = [](float a, float b, float lo, float hi) {
+            return std::min(a, b) < lo || std::max(a, b) > hi;
+        };
+        if (margin > 0 && (beyond(q[0].position.x, q[1].position.x, loX, hiX) ||
+                           beyond(q[0].position.y, q[3].position.y, loY, hiY))) {
+            CutEdge(q[0], q[1], &SDL_FPoint::x, loX, hiX);
+            CutEdge(q[3], q[2], &SDL_FPoint::x, loX, hiX);
+            CutEdge(q[0], q[3], &SDL_FPoint::y, loY, hiY);
+            CutEdge(q[1], q[2], &SDL_FPoint::y, loY, hiY);
+        }
     }
     // SDL's software renderer draws an upright rectangle as a scaled copy, which cannot turn a
     // texture: a quad turned by 90 or 270 degrees (its u edge vertical) comes out mirrored. A

@@ -13,6 +13,9 @@
 // - Upright quads go out on whole pixels, as wide and high as their textures are rasterised
 //   (TextureCache.hpp), so the copy is never stretched. Turned quads stay two triangles: SDL's
 //   rotated copy turns the texture into a fresh bitmap on every call and costs as much here.
+// - An upright quad reaching more than a screen beyond the screen is cut to that bound (its texture
+//   coordinates and colours cut with it): SDL's software renderer copies a rectangle through a bitmap
+//   of its whole size, which for a sprite scaled far up is more memory than there is.
 // - The batch neither owns nor checks the textures: they must live until the Flush that draws them.
 // - Storage is kept between frames, so a steady frame allocates nothing. Main thread only.
 #pragma once
@@ -49,6 +52,7 @@ private:
     std::vector<int> m_indices;
     int m_drawCalls = 0;
     int m_quads = 0;
+    int m_outputW = 0, m_outputH = 0;  // the renderer's output, read at Begin
 };
 
 }  // namespace engine::render

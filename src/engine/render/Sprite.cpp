@@ -77,6 +77,15 @@ std::shared_ptr<Sprite> Sprite::FromSvgFile(const std::string& path, std::string
         spdlog::error("render: {} is not usable SVG: {}", full, error);
         return nullptr;
     }
+    if (!(size->x <= render::kMaxSvgSide && size->y <= render::kMaxSvgSide)) {
+        // Refused before anything is rasterised: a blank sprite stands in, so whatever shows it
+        // still works.
+        spdlog::error("render: {} asks for {}x{} pixels, more than the texture limit of {}; drawn blank",
+                      full, size->x, size->y, render::kMaxSvgSide);
+        auto blank = Create(std::move(name), 1, 1, {0u}, settings);
+        if (blank) blank->m_image->sourcePath = full;
+        return blank;
+    }
     std::shared_ptr<Sprite> s(new Sprite());
     s->m_name = std::move(name);
     s->m_pixelSize = *size;

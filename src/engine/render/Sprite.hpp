@@ -59,6 +59,8 @@ public:
     static std::shared_ptr<Sprite> Create(std::string name, int width, int height,
                                           std::vector<uint32_t> pixels);
     // A sprite from an SVG file (absolute, or relative to the asset folder), rasterised when drawn.
+    // An SVG larger than render::kMaxSvgSide a side is refused (logged with its file) and a blank
+    // 1 x 1 sprite answered in its place.
     static std::shared_ptr<Sprite> FromSvgFile(const std::string& path, std::string name,
                                                const Settings& settings);
 

@@ -95,6 +95,10 @@ std::optional<std::vector<uint32_t>> RasteriseSvg(const std::string& svgText, in
         if (error) *error = "empty size";
         return std::nullopt;
     }
+    if (width > kMaxSvgSide || height > kMaxSvgSide) {
+        if (error) *error = "larger than the texture limit";
+        return std::nullopt;
+    }
     RsvgPtr h = ParseSvg(svgText, error);
     if (!h) return std::nullopt;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

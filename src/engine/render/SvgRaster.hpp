@@ -9,6 +9,8 @@
 //   its viewBox as pixels.
 // - Failures answer none and, when `error` is given, say why there; nothing is logged here (the
 //   caller knows which file it was).
+// - An SVG asking for more than kMaxSvgSide pixels a side is beyond any texture the game makes:
+//   sprites refuse it (Sprite.hpp) before anything is rasterised, and RasteriseSvg refuses such sizes.
 // - Pure functions of their input, holding nothing; no SDL, so they may run on any thread.
 #pragma once
 
@@ -20,6 +22,10 @@
 #include "engine/Math.hpp"
 
 namespace engine::render {
+
+// The largest side an SVG may declare, and the largest raster made (SDL's software renderer and most
+// GPUs stop at 16384).
+constexpr int kMaxSvgSide = 16384;
 
 // Rasterises SVG text at exactly width x height pixels, into straight alpha.
 std::optional<std::vector<uint32_t>> RasteriseSvg(const std::string& svgText, int width, int height,

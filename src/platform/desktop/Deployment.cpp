@@ -34,6 +34,66 @@ std::string DeploymentEnvName(const std::string& key) {
 
 namespace {
 
+constexpr KnownSetting kKnown[] = {
+    {"InstallerName", SettingKind::Text},
+    {"Store", SettingKind::Text},
+    {"GameServiceAddress", SettingKind::Text},
+    {"GameServiceDevAddress", SettingKind::Text},
+    {"GameServiceTestMode", SettingKind::Flag},
+    {"GameKey", SettingKind::Text},
+    {"LeaderboardAddress", SettingKind::Text},
+    {"LeaderboardCipherKey", SettingKind::Text},
+    {"SaveDataPassword", SettingKind::Text},
+    {"AdSdkKey", SettingKind::Text},
+    {"AdProvider", SettingKind::Text},
+    {"AdUnitInterstitial", SettingKind::Text},
+    {"AdUnitRewarded", SettingKind::Text},
+    {"AdUnitBanner", SettingKind::Text},
+    {"AdUnitMRec", SettingKind::Text},
+    {"RewardedAdSeconds", SettingKind::Integer},
+    {"RewardedAdMilliseconds", SettingKind::Integer},
+    {"InterstitialCloseSeconds", SettingKind::Integer},
+    {"AdLoadMilliseconds", SettingKind::Integer},
+    {"AdAutoClose", SettingKind::Flag},
+    {"AdFault", SettingKind::Text},
+    {"AttributionDevKey", SettingKind::Text},
+    {"ShareLink", SettingKind::Text},
+    {"ReviewStoreAddress", SettingKind::Text},
+    {"OtherGameAddress", SettingKind::Text},
+    {"WarehouseCredentialsFile", SettingKind::Text},
+    {"FILE_ENCRYT", SettingKind::Text},
+    {"WarehouseAddress", SettingKind::Text},
+    {"WarehouseProject", SettingKind::Text},
+    {"WarehouseDataset", SettingKind::Text},
+    {"WarehouseTable", SettingKind::Text},
+};
+
+const char* KindName(SettingKind kind) {
+    switch (kind) {
+        case SettingKind::Text:
+            return "text";
+        case SettingKind::Integer:
+            return "whole number";
+        case SettingKind::Flag:
+            return "true or false";
+    }
+    return "?";
+}
+
+bool IsKind(const nlohmann::json& value, SettingKind kind) {
+    switch (kind) {
+        case SettingKind::Text:
+            return value.is_string();
+        case SettingKind::Integer:
+            if (value.is_number_unsigned()) return value.get<uint64_t>() <= std::numeric_limits<int>::max();
+            return value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                   value.get<int64_t>() <= std::numeric_limits<int>::max();
+        case SettingKind::Flag:
+            return value.is_boolean();
+    }
+    return false;
+}
+
 std::optional<int64_t> ParseInteger(const std::string& text) {
     int64_t value = 0;
     const char* end = text.data() + text.size();
@@ -84,6 +144,10 @@ std::optional<nlohmann::json> ReadLayer(const fs::path& file) {
         // e.what() quotes the text near the error, which may be part of a secret: give the offset only.
         spdlog::warn("Deployment: {} is damaged near byte {}; skipped", file.string(), e.byte);
         return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for any type (out_of_range 406): the message quotes it, so it is not given.
+        spdlog::warn("Deployment: {} holds a number out of range; skipped", file.string());
+        return std::nullopt;
     }
 }
 
@@ -106,14 +170,38 @@ std::optional<nlohmann::json> TypedOverride(const nlohmann::json& current, const
 
 }  // namespace
 
+std::span<const KnownSetting> KnownSettings() {
+    return kKnown;
+}
+
+int DeploymentSettings::DropWrongKinds(nlohmann::json& layer, const std::string& source) {
+    if (!layer.is_object()) return 0;
+    int dropped = 0;
+    for (const KnownSetting& known : kKnown) {
+        auto it = layer.find(std::string(known.key));
+        if (it == layer.end() || IsKind(*it, known.kind)) continue;
+        // The kind of what was there, never the value: several settings are secrets.
+        spdlog::warn("Deployment: '{}' in {} is {} where {} belongs; the default is used", known.key, source,
+                     it->type_name(), KindName(known.kind));
+        layer.erase(it);
+        ++dropped;
+    }
+    return dropped;
+}
+
 DeploymentSettings DeploymentSettings::Load(const std::string& assetDir, const std::string& configDir) {
     nlohmann::json values = nlohmann::json::object();
     if (!assetDir.empty()) {
-        if (auto base = ReadLayer(fs::path(assetDir) / "config" / "deployment.json"))
+        const fs::path file = fs::path(assetDir) / "config" / "deployment.json";
+        if (auto base = ReadLayer(file)) {
             values = std::move(*base);
+            DropWrongKinds(values, file.string());
+        }
     }
     if (!configDir.empty()) {
-        if (auto local = ReadLayer(fs::path(configDir) / "deployment.json")) {
+        const fs::path file = fs::path(configDir) / "deployment.json";
+        if (auto local = ReadLayer(file)) {
+            DropWrongKinds(*local, file.string());
             for (auto& [key, value] : local->items()) values[key] = value;
         }
     }

@@ -2,6 +2,8 @@
 // the interfaces in platform/ instead.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/AppInfo.hpp"
@@ -19,8 +21,8 @@ std::string LanguageCodeFromLocale(const std::string& locale);
 // IPv6 address (IPv6 link-local addresses do not count: they reach nothing beyond the cable).
 NetworkReachability ReachabilityFromInterfaces(const ifaddrs* list);
 
-// The first asset folder that exists beside an executable in `exeDir`: assets, ../assets,
-// ../../assets. "" when there is none.
+// The first asset folder that exists beside an executable in `exeDir`: the installed one
+// (../share/vexa-dorrin-dorrin/assets), assets, ../assets, ../../assets. "" when there is none.
 std::string AssetDirBesideExecutable(const std::string& exeDir);
 
 // The environment variable that overrides a deployment key: VDD_ + key upper-cased, anything other
@@ -31,5 +33,9 @@ std::string DeploymentEnvName(const std::string& key);
 // MakeCurlWebRequests (answers false at once for any other kind). For test loops and tools that
 // have no frame loop; the game never waits.
 bool WaitForWebActivity(IWebRequests& web, int timeoutMs);
+
+// The remote configuration's reply: its four keys as text; none when it is not a JSON object holding
+// only text values for them.
+std::optional<std::map<std::string, std::string>> ReadRemoteConfig(const std::string& text);
 
 }  // namespace platform::detail

@@ -11,14 +11,35 @@
 #include "platform/Analytics.hpp"
 #include "platform/Attribution.hpp"
 #include "platform/Services.hpp"
+#include "platform/desktop/DesktopDetail.hpp"
 #include "platform/desktop/EventSink.hpp"
 
 namespace platform {
+
+namespace {
+const char* const kRemoteKeys[] = {"ABTest", "FruitRefill", "InAppReview", "GameEndReview"};
+}  // namespace
+
+namespace detail {
+
+// The four keys as text; none when `text` is not an object holding only text values.
+std::optional<std::map<std::string, std::string>> ReadRemoteConfig(const std::string& text) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    std::map<std::string, std::string> values;
+    for (const char* key : kRemoteKeys)
+        if (const auto it = json.find(key); it != json.end()) {
+            if (!it->is_string()) return std::nullopt;
+            values[key] = it->get<std::string>();
+        }
+    return values;
+}
+
+}  // namespace detail
+
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kRemoteKeys[] = {"ABTest", "FruitRefill", "InAppReview", "GameEndReview"};
 
 std::string B64(const std::string& text) {
     std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
@@ -31,19 +52,6 @@ std::string B64(const std::string& text) {
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The four keys as text; none when `text` is not an object holding only text values.
-std::optional<std::map<std::string, std::string>> ReadConfig(const std::string& text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    std::map<std::string, std::string> values;
-    for (const char* key : kRemoteKeys)
-        if (const auto it = json.find(key); it != json.end()) {
-            if (!it->is_string()) return std::nullopt;
-            values[key] = it->get<std::string>();
-        }
-    return values;
 }
 
 nlohmann::json Impression(const char* kind, const AdImpression& i) {
@@ -67,7 +75,7 @@ public:
         m_startedAt = m_now();
         if (!m_cacheFile.empty()) {
             std::ifstream in(m_cacheFile, std::ios::binary);
-            if (in) m_cached = ReadConfig({std::istreambuf_iterator<char>(in), {}});
+            if (in) m_cached = detail::ReadRemoteConfig({std::istreambuf_iterator<char>(in), {}});
         }
         IWebRequests* web = m_web ? m_web : HasServices() ? Services().web : nullptr;
         if (!info.serviceAddress.empty() && web)
@@ -99,7 +107,8 @@ public:
         if (m_request && m_request->IsDone()) {
             const auto request = std::move(m_request);
             m_request = nullptr;
-            auto fresh = request->result == WebResult::Success ? ReadConfig(request->text) : std::nullopt;
+            auto fresh = request->result == WebResult::Success ? detail::ReadRemoteConfig(request->text)
+                                                               : std::nullopt;
             if (fresh) {
                 m_values = std::move(fresh);
                 SaveCache(request->text);

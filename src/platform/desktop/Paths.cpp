@@ -74,8 +74,10 @@ namespace detail {
 
 std::string AssetDirBesideExecutable(const std::string& exeDir) {
     if (exeDir.empty()) return "";
-    // Installed beside the binary, or run from a build tree one or two levels below the source.
-    for (const char* relative : {"assets", "../assets", "../../assets"}) {
+    // Installed (<prefix>/bin beside <prefix>/share/vexa-dorrin-dorrin), installed beside the binary,
+    // or run from a build tree one or two levels below the source.
+    for (const char* relative :
+         {"../share/vexa-dorrin-dorrin/assets", "assets", "../assets", "../../assets"}) {
         fs::path candidate = (fs::path(exeDir) / relative).lexically_normal();
         std::error_code ec;
         if (fs::is_directory(candidate, ec)) return candidate.string();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.hpp"
+#include "support/LogCapture.hpp"
 
 using namespace engine;
 using rendertest::Canvas;
@@ -85,6 +86,45 @@ TEST_F(TextureCacheTest, SizesPerSpriteAndBytesOverAllStayBounded) {
     EXPECT_LE(most, render::kTextureBudgetBytes);
     EXPECT_GE(most, render::kTextureBudgetBytes - 2 * perPicture) << "the budget is used, not emptied";
     SpriteAtlas::Unload("Big");
+}
+
+// Art that asks for more pixels than any texture holds is refused by name before anything is
+// rasterised; a blank sprite stands in and drawing it, however large, draws nothing and goes on.
+TEST(SvgSizeLimit, OversizedArtIsRefusedByNameAndDrawsBlank) {
+    TempAssets assets;
+    struct Case {
+        const char* name;
+        int w, h;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"square_two_million", 2000000, 2000000, true},
+        {"wide_two_million", 2000000, 10, true},
+        {"tall_over_limit", 16, render::kMaxSvgSide + 1, true},
+        {"at_the_limit", render::kMaxSvgSide, 16, false},
+    };
+    for (const Case& c : cases)
+        assets.Write(std::string("art/Atlas/Huge/") + c.name + ".svg",
+                     rendertest::RectSvg(c.w, c.h, "#0000ff"));
+    testbed::LogCapture log;
+    Canvas canvas(200, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sprite = SpriteAtlas::LoadSprite(std::string("Huge/") + c.name);
+        ASSERT_TRUE(sprite) << "a refused picture still answers a sprite";
+        EXPECT_EQ(log.Contains(std::string(c.name) + ".svg asks for"), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(sprite->pixelSize().x, 1);
+            EXPECT_EQ(sprite->pixelSize().y, 1);
+        } else {
+            EXPECT_EQ(sprite->pixelSize().x, c.w);
+        }
+        SpriteRenderer* r = canvas.AddSprite(c.name, sprite);
+        r->transform().localScale = {3000, 3000, 1};
+        canvas.Draw();
+        r->SetEnabled(false);
+    }
+    SpriteAtlas::Unload("Huge");
 }
 
 }  // namespace

@@ -137,13 +137,15 @@ TEST_F(InterfaceFixture, TheAlertShowsOnlyThePanelAskedFor) {
         return shown;
     };
     UIPopup_CommonAlert::Instance()->SetActive(true, {AlertType::InternetConnection});
-    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
     UIPopup_CommonAlert::Instance()->SetActive(true, {AlertType::NotEnoughGold});
-    EXPECT_EQ(panels(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(panels(), (std::vector<bool>{false, true, false, false}));
     UIPopup_CommonAlert::Instance()->SetActive(true, {AlertType::SaveProblem, std::string("kept aside")});
-    EXPECT_EQ(panels(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, true, false}));
+    UIPopup_CommonAlert::Instance()->SetActive(true, {AlertType::GameData});
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, true}));
     UIPopup_CommonAlert::Instance()->SetActive(true, {static_cast<int>(AlertType::InternetConnection)});
-    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(UIPopupManager::Instance()->OpenPopupCount(), 1);
 
     // Its close button closes it.

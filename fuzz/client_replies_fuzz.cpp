@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary reply bodies for every game-services reply the client reads — the
 // start-up check, the country lookup, each leaderboard reply and the rank-list payload — plus the
-// warehouse token reply and a stored profile. The first byte picks the reader; the rest is the body.
+// warehouse token reply, a stored profile and the remote configuration. The first byte picks the
+// reader; the rest is the body.
 // For the payload-carrying replies the body is also wrapped with each encoding flag (Base64, the
 // payload cipher under the development key, as it is), so the readers past the decoding see it too.
 //
@@ -10,7 +11,7 @@
 //   the player's own row may lack the "ETC" and generated-name fix-ups.
 //
 // Build: cmake --preset fuzz && cmake --build build/fuzz --target fuzz_client_replies
-// Run:   ./build/fuzz/fuzz_client_replies -max_len=4096 corpus/
+// Run:   ./build/fuzz/fuzz_client_replies -max_len=4096 fuzz/corpus/client_replies/
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop/DesktopDetail.hpp"
 #include "services/AESCipher.hpp"
 #include "services/Base64.hpp"
 #include "services/LeaderboardReplies.hpp"
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t pick = data[0];
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        switch (pick % 6) {
+        switch (pick % 7) {
             case 0:
                 QuillonCommon::ParseInitCheckReply(body);
                 break;
@@ -91,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } catch (const std::invalid_argument&) {
                 } catch (const std::out_of_range&) {
                 }
+                break;
+            case 5:
+                if (const auto config = platform::detail::ReadRemoteConfig(body)) Check(config->size() <= 4);
                 break;
             default:
                 WarehouseAuth::ParseTokenReply(body);

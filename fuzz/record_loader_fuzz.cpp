@@ -8,8 +8,10 @@
 // - loading never fails and always yields a usable record of each type;
 // - what is written back loads again as the same records (the stored form round-trips).
 //
-// Built with clang: -fsanitize=fuzzer,address,undefined (see the lead's notes for the CMake lines).
-// Run: VDD_ASSET_DIR=<repo>/assets ./fuzz_record_loader -max_len=16384 corpus/
+// Build: cmake --preset fuzz && cmake --build build/fuzz --target fuzz_record_loader
+// Run:   VDD_ASSET_DIR=<repo>/assets ./build/fuzz/fuzz_record_loader -max_len=16384
+// -dict=fuzz/record_loader.dict
+//        fuzz/corpus/record_loader/
 #include <fuzzer/FuzzedDataProvider.h>
 #include <spdlog/spdlog.h>
 
@@ -107,6 +109,11 @@ std::string Snapshot(const UserDataManager& users) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TheBed();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bed& bed = TheBed();
