@@ -254,11 +254,13 @@ int main(int argc, char** argv) {
     auto attribution = platform::MakeDesktopAttribution(eventSink);
     // The bot sits through every advert it is offered: each closes by itself as soon as it may,
     // after a short run unless the settings ask for a length.
-    if (autoplay || recorded) {
+    if (autoplay) {
         deployment.Set("AdAutoClose", true);
         if (!std::getenv("VDD_REWARDEDADMILLISECONDS")) deployment.Set("RewardedAdMilliseconds", 300);
         if (!std::getenv("VDD_INTERSTITIALCLOSESECONDS")) deployment.Set("InterstitialCloseSeconds", 0);
     }
+    // A replay's adverts play as long as the recorded game's did, and close the same way.
+    if (recorded) replay::UseAdvertSettings(recorded->adverts, deployment);
     auto ads = platform::MakeDesktopAds(deployment, paths.assets, platform::OpenWebAddress);
 
     platform::PlatformServices services;

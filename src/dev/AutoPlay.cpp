@@ -301,6 +301,7 @@ bool AutoPlay::HandlePopups(engine::Runtime& runtime) {
         if (static_cast<size_t>(m_changeTo) < cells.size()) press = PressPoint(cells[m_changeTo].Get());
         if (m_pendingItem == Item::Change) {
             ++m_current.itemsUsed;
+            ++m_current.itemsByKind[static_cast<int>(Item::Change)];
             m_pendingItem = Item::None;
         }
     } else if (auto* skill = UIController_Skill::Instance(); skill && skill->IsOfferShowing()) {
@@ -329,18 +330,6 @@ bool AutoPlay::HandlePopups(engine::Runtime& runtime) {
 void AutoPlay::Play(engine::Runtime& runtime) {
     ++m_current.frames;
     Observe();
-    if (m_tapPending) {  // the second half of a tap
-        Touch(runtime, m_lastTouch, kEnded);
-        m_tapPending = false;
-        m_settleFrames = kSettleFrames;
-        return;
-    }
-    // Nothing is played under a full-screen advert; a finger that was down is lifted first.
-    if (UIHouseAd* ad = UIHouseAd::Instance(); ad && ad->IsFullScreenShowing()) {
-        if (m_touchDown) Touch(runtime, m_lastTouch, kEnded);
-        m_gesture = Gesture::None;
-        return;
-    }
     GameManager* gm = Find<GameManager>();
     Stage* stage = Find<Stage>();
     auto* drop = Find<StageController_Drop>();
@@ -355,6 +344,18 @@ void AutoPlay::Play(engine::Runtime& runtime) {
         spdlog::error("autoplay: the game is still running after {} s; ending it", kMaxGameSeconds);
         stage->GameEnd();
         FinishGame(false);
+        return;
+    }
+    if (m_tapPending) {  // the second half of a tap
+        Touch(runtime, m_lastTouch, kEnded);
+        m_tapPending = false;
+        m_settleFrames = kSettleFrames;
+        return;
+    }
+    // Nothing is played under a full-screen advert; a finger that was down is lifted first.
+    if (UIHouseAd* ad = UIHouseAd::Instance(); ad && ad->IsFullScreenShowing()) {
+        if (m_touchDown) Touch(runtime, m_lastTouch, kEnded);
+        m_gesture = Gesture::None;
         return;
     }
     CheckContainment();
@@ -375,6 +376,7 @@ void AutoPlay::Play(engine::Runtime& runtime) {
                 const bool burst = m_pendingItem == Item::Burst && input->m_useBurst;
                 if (rotate || burst) {
                     ++m_current.itemsUsed;
+                    ++m_current.itemsByKind[static_cast<int>(m_pendingItem)];
                     m_pendingItem = Item::None;
                     m_gesture = rotate ? Gesture::Rotate : Gesture::Burst;
                     m_gestureFrame = 0;

@@ -52,8 +52,9 @@ public:
         int64_t merges = 0;
         int drops = 0;
         int itemsUsed = 0;
-        int reviveOffers = 0;  // revive offers seen
-        int revives = 0;       // offers that ended with the game going on
+        int itemsByKind[3] = {0, 0, 0};  // Rotate, Burst, Change
+        int reviveOffers = 0;            // revive offers seen
+        int revives = 0;                 // offers that ended with the game going on
         int refillBreaks = 0;
         double gameSeconds = 0;  // game time from start to the end of play
         int64_t frames = 0;
