@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -261,7 +262,11 @@ int main(int argc, char** argv) {
     }
     // A replay's adverts play as long as the recorded game's did, and close the same way.
     if (recorded) replay::UseAdvertSettings(recorded->adverts, deployment);
-    auto ads = platform::MakeDesktopAds(deployment, paths.assets, platform::OpenWebAddress);
+    // A replayed tap on an advert's card or a link opens nothing: the recording did that already.
+    const std::function<bool(const std::string&)> openWebAddress =
+        recorded ? std::function<bool(const std::string&)>([](const std::string&) { return false; })
+                 : std::function<bool(const std::string&)>(platform::OpenWebAddress);
+    auto ads = platform::MakeDesktopAds(deployment, paths.assets, openWebAddress);
 
     platform::PlatformServices services;
     services.prefs = prefs.get();
@@ -275,7 +280,7 @@ int main(int argc, char** argv) {
     services.analytics = analytics.get();
     services.attribution = attribution.get();
     services.ads = ads.get();
-    services.openWebAddress = platform::OpenWebAddress;
+    services.openWebAddress = openWebAddress;
     services.deployment = &deployment;
     services.paths = paths;
     platform::InstallServices(services);
