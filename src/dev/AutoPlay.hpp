@@ -11,7 +11,8 @@
 // - Everything else a player does is a tap too, at the middle of the element's rectangle on screen:
 //   the refill break's button, the revive offer's Revive / No thanks, the item bar's buttons, the item
 //   offer's use or close button, the Change picker's cells. A tap is a Began and, the next frame, an
-//   Ended at the same point; nothing reaches the game by a direct call.
+//   Ended at the same point. Within a game nothing reaches it by a direct call (but a game the bot
+//   ends at kMaxGameSeconds), so a recorded bot game replays from its touches.
 // - With items on, now and then it taps Rotate (then drags the tilted box one way and back until the
 //   countdown ends), Burst (then taps the highest fruit) or Change (then a cell). Each game starts with
 //   itemStock of each item owned, so games do not depend on the ones before; once spent, a tap opens

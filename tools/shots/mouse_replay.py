@@ -4,8 +4,8 @@
   python3 tools/shots/mouse_replay.py OUT_DIR [--build build/release]
 
 A fresh player in a 540 x 960 window, with --record: Play, drops (the mouse goes down, 0.1 s, up),
-each fruit-allowance break closed by its button (and, from the second game on, the interstitial that
-follows it closed by its close button once it may), the Change item from the one owned (a cell of
+each fruit-allowance break closed by its button (from the second game on, after the interstitial
+that comes over it, closed by its close button once it may), the Change item from the one owned (a cell of
 the picker) and then by advert, a revive by advert, then No thanks. Between the games Home (and its
 interstitial). Rewarded adverts last 3 s and are closed by hand. Each game's replay is OUT_DIR/
 mouse-N.vddr; each is then played with --replay and its figures printed. Needs Xvfb and xdotool.
@@ -127,10 +127,12 @@ def drops_until_offer(game, counts, drops, spread=True):
         game.click((200 + (n * 170) % 680, DROP_Y) if spread else (540, DROP_Y))
         seen = game.wait(r"popup (UIPopup_ResultRevive|UIPopup_FruitRefill) shown", 0.8)
         if seen and seen.group(1) == "UIPopup_FruitRefill":
+            # From the second game on an interstitial comes half a second into the break, over it:
+            # it is closed first (a press meant for the break would land on its card).
+            close_interstitial(game, counts)
             time.sleep(0.8)
             game.click(REFILL_OK)
             counts["breaks"] += 1
-            close_interstitial(game, counts)
         elif seen:
             time.sleep(1.3)  # the offer shows once the zoom has run for a second
             return True
