@@ -117,7 +117,7 @@ void UseAdvertSettings(const Adverts& a, platform::DeploymentSettings& s) {
     s.Set("InterstitialCloseSeconds", static_cast<int>(a.interstitialMs / 1000));
     s.Set("AdLoadMilliseconds", static_cast<int>(a.loadMs));
     s.Set("AdAutoClose", a.autoClose);
-    s.Set("AdFault", "");  // a faulty network's counters are not recorded: a replay plays a sound one
+    s.Set("AdFault", "");  // a faulty network's counters are not recorded: a replay runs without faults
 }
 
 uint64_t StateHash() {
