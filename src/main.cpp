@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -279,12 +280,18 @@ int main(int argc, char** argv) {
     auto attribution = platform::MakeDesktopAttribution(eventSink);
     // The bot sits through every advert it is offered: each closes by itself as soon as it may,
     // after a short run unless the settings ask for a length.
-    if (autoplay || recorded) {
+    if (autoplay) {
         deployment.Set("AdAutoClose", true);
         if (!std::getenv("VDD_REWARDEDADMILLISECONDS")) deployment.Set("RewardedAdMilliseconds", 300);
         if (!std::getenv("VDD_INTERSTITIALCLOSESECONDS")) deployment.Set("InterstitialCloseSeconds", 0);
     }
-    auto ads = platform::MakeDesktopAds(deployment, paths.assets, platform::OpenWebAddress);
+    // A replay's adverts play as long as the recorded game's did, and close the same way.
+    if (recorded) replay::UseAdvertSettings(recorded->adverts, deployment);
+    // A replayed tap on an advert's card or a link opens nothing: the recording did that already.
+    const std::function<bool(const std::string&)> openWebAddress =
+        recorded ? std::function<bool(const std::string&)>([](const std::string&) { return false; })
+                 : std::function<bool(const std::string&)>(platform::OpenWebAddress);
+    auto ads = platform::MakeDesktopAds(deployment, paths.assets, openWebAddress);
 
     // Reminders reach the desktop only from a windowed, playing game: tests, tools and the bot
     // neither show any nor touch the reminders an earlier run left with the service manager.
@@ -318,7 +325,7 @@ int main(int argc, char** argv) {
     services.attribution = attribution.get();
     services.ads = ads.get();
     services.notifications = notifications.get();
-    services.openWebAddress = platform::OpenWebAddress;
+    services.openWebAddress = openWebAddress;
     services.deployment = &deployment;
     services.paths = paths;
     platform::InstallServices(services);

@@ -125,7 +125,13 @@ public:
     static const Counts& GetCounts();
 
     // Seen by tests: the pacing clock and the delays of the reloads waiting now.
-    float CurrentInterstitialTime() const { return m_curInterstitialTime; }
+    float CurrentInterstitialTime() const { return m_curInterstitialTime; }  // also kept by replays
+    bool InterstitialPacingOn() const { return m_activeInterstitial; }
+    // A replay puts the pacing clock where the recorded game found it.
+    void SetInterstitialPacing(bool on, float seconds) {
+        m_activeInterstitial = on;
+        m_curInterstitialTime = seconds;
+    }
     static float RetryDelay(platform::AdFormat format, int32_t failures);
 
 private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "app/GameManager.hpp"
@@ -12,15 +13,19 @@
 #include "app/base/VariableManager.hpp"
 #include "engine/Time.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Drop.hpp"
 #include "stage/StageController_Input.hpp"
 #include "stage/StageController_Score.hpp"
+#include "ui/UIController_Skill.hpp"
 #include "ui/UIHouseAd.hpp"
 #include "ui/UIPopup_FruitRefill.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
+#include "ui/UIPopup_SkillSelectBlock.hpp"
 
 namespace {
 
@@ -35,6 +40,13 @@ constexpr int kMaxRevivesPerGame = 3;
 // Rotate: pixels per frame of drag, and frames per sweep before turning back.
 constexpr float kRotateDragPx = 6.0f;
 constexpr int kRotateSweepFrames = 24;
+// After a tap on the interface, frames for it to react (a popup closing, an advert starting) before
+// the bot looks again, so one press is never doubled.
+constexpr int kSettleFrames = 6;
+// A tapped item whose effect has not started by then (the press was ignored, the offer closed, the
+// advert missing) is given up.
+constexpr int kItemGiveUpFrames = 240;
+constexpr ItemType kItemTypes[] = {ItemType::Rotate, ItemType::Burst, ItemType::Change};
 
 // Managers quietly (a bot must not fill the log), stage objects as they are published.
 template <class T>
@@ -43,6 +55,25 @@ T* Find() {
         return FindManager<T>();
     else
         return T::Instance();
+}
+
+// Where a finger presses an element: the middle of its rectangle, in view pixels. None when the
+// element is not there to be pressed (missing, hidden, or a button that is not interactable).
+std::optional<engine::Vector2> PressPoint(const engine::GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return std::nullopt;
+    if (auto* button = object->GetComponent<engine::ui::Button>(); button && !button->interactable())
+        return std::nullopt;
+    auto* rect = object->GetComponent<engine::ui::RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->worldMatrix().Apply(rect->rect().center());
+}
+
+std::optional<engine::Vector2> PressPoint(const engine::ui::Button* button) {
+    return button ? PressPoint(&button->gameObject()) : std::nullopt;
+}
+
+bool Showing(const engine::Component* popup) {
+    return popup && popup->gameObject().activeInHierarchy();
 }
 
 }  // namespace
@@ -73,6 +104,11 @@ void AutoPlay::Touch(engine::Runtime& runtime, engine::Vector2 position, int pha
     m_touchDown = phase != kEnded;
 }
 
+void AutoPlay::Tap(engine::Runtime& runtime, engine::Vector2 position) {
+    Touch(runtime, position, kBegan);
+    m_tapPending = true;
+}
+
 void AutoPlay::OnFrameStart(engine::Runtime& runtime) {
     if (Finished()) return;
     GameManager* gm = Find<GameManager>();
@@ -97,6 +133,9 @@ void AutoPlay::StartGame() {
     if (m_options.refillHearts)
         if (auto* vars = Find<VariableManager>())
             users->SetHeart(std::max(users->GetHeart(), vars->HeartMaxCount));
+    if (m_options.useItems)
+        for (ItemType item : kItemTypes)
+            users->AddItemCount(item, m_options.itemStock - users->GetItemCount(item));
     users->ClearStageData();  // a new game, as the lobby's start button makes one
     gm->GameRefused = [this](const std::string& reason) { m_refused = reason; };
     gm->LoadStage();
@@ -121,6 +160,10 @@ void AutoPlay::StartGame() {
     m_dropsSinceItem = 0;
     m_offerOpen = false;
     m_breakFrames = 0;
+    m_tapPending = false;
+    m_settleFrames = 0;
+    m_popupFrames = 0;
+    m_pendingItem = Item::None;
     m_state = State::Playing;
 }
 
@@ -201,43 +244,34 @@ float AutoPlay::ChooseDropX() {
     return best[std::uniform_int_distribution<size_t>(0, best.size() - 1)(m_random)];
 }
 
-bool AutoPlay::ChooseItem() {
+bool AutoPlay::ChooseItem(engine::Runtime& runtime) {
     if (!m_options.useItems || m_dropsSinceItem < m_options.dropsBeforeItem) return false;
     if (std::uniform_int_distribution<int>(0, 99)(m_random) >= m_options.itemChance) return false;
     auto* drop = Find<StageController_Drop>();
-    auto* input = Find<StageController_Input>();
-    if (!drop || !input) return false;
+    auto* skill = UIController_Skill::Instance();
+    if (!drop || !skill) return false;
     m_dropsSinceItem = 0;
-    ++m_current.itemsUsed;
     const int item = std::uniform_int_distribution<int>(0, 2)(m_random);
+    if (item == static_cast<int>(Item::Change))
+        m_changeTo = std::uniform_int_distribution<int>(0, 4)(m_random);
+    else if (drop->DropList().empty())
+        return false;
+    const auto index = static_cast<size_t>(item);
+    const auto point = index < skill->m_skillButtonObjects.size()
+                           ? PressPoint(skill->m_skillButtonObjects[index].Get())
+                           : std::nullopt;
+    if (!point) return false;
     m_lastItem = item == 0 ? "Rotate" : item == 1 ? "Burst" : "Change";
     m_lastItemTime = engine::Time::time();
-    switch (item) {
-        case 0:
-            input->UseRotateItem(true);
-            m_gesture = Gesture::Rotate;
-            break;
-        case 1: {
-            if (drop->DropList().empty()) return false;
-            input->UseBurstItem();
-            m_gesture = Gesture::Burst;
-            break;
-        }
-        default:
-            drop->UseChangeItem(static_cast<StepType>(std::uniform_int_distribution<int>(0, 4)(m_random)));
-            m_gesture = Gesture::None;
-            m_idleFrames = 0;
-            return true;
-    }
-    m_gestureFrame = 0;
+    Tap(runtime, *point);
+    m_pendingItem = static_cast<Item>(item);
+    m_pendingFrames = 0;
     return true;
 }
 
-// Takes the revive offer and closes the refill break; counts both.
-void AutoPlay::HandleAdverts() {
+void AutoPlay::Observe() {
     // The offer is up once its popup shows (it opens hidden and shows after the zoom).
-    const bool offer =
-        UIPopup_ResultRevive::GetActive() && UIPopup_ResultRevive::Instance()->gameObject().activeSelf();
+    const bool offer = UIPopup_ResultRevive::GetActive() && Showing(UIPopup_ResultRevive::Instance());
     if (offer && !m_offerOpen) ++m_current.reviveOffers;
     if (!offer && m_offerOpen) {
         Stage* stage = Find<Stage>();
@@ -245,34 +279,63 @@ void AutoPlay::HandleAdverts() {
         if (stage && stage->IsPlay && gm && gm->GameStep == GameStep::InGame) ++m_current.revives;
     }
     m_offerOpen = offer;
-    if (offer && m_options.watchAdverts) {
-        auto* popup = UIPopup_ResultRevive::Instance();
-        // A full box can end again right after a revive; a few revives a game show the path without
-        // looping on a box that cannot be saved.
-        if (popup && popup->EnableRevive() && !popup->StartRV()) {
-            if (m_current.reviveOffers <= kMaxRevivesPerGame)
-                popup->OnClick_Revive();
-            else
-                popup->OnClick_NoThanks();
-        }
-    }
     if (UIPopup_FruitRefill::GetActive()) {
         if (++m_breakFrames == 1) ++m_current.refillBreaks;
-        if (m_breakFrames > kPauseFrames) UIPopup_FruitRefill::Instance()->Close();
     } else {
         m_breakFrames = 0;
     }
 }
 
+bool AutoPlay::HandlePopups(engine::Runtime& runtime) {
+    std::optional<engine::Vector2> press;
+    bool up = false;
+    if (m_offerOpen) {
+        up = true;
+        auto* popup = UIPopup_ResultRevive::Instance();
+        // A full box can end again right after a revive; a few revives a game show the path without
+        // looping on a box that cannot be saved. Without adverts the countdown declines by itself.
+        if (m_options.watchAdverts && popup && popup->EnableRevive() && !popup->StartRV())
+            press = PressPoint(m_current.reviveOffers <= kMaxRevivesPerGame ? popup->m_reviveButton.Get()
+                                                                            : popup->m_noThanksButton.Get());
+    } else if (UIPopup_FruitRefill::GetActive()) {
+        up = true;
+        for (const auto& button : UIPopup_FruitRefill::Instance()->m_closeButtons)
+            if (!press) press = PressPoint(button.Get());
+    } else if (UIPopup_SkillSelectBlock::GetActive() && Showing(UIPopup_SkillSelectBlock::Instance())) {
+        up = true;
+        const auto& cells = UIPopup_SkillSelectBlock::Instance()->m_selectButtons;
+        if (static_cast<size_t>(m_changeTo) < cells.size()) press = PressPoint(cells[m_changeTo].Get());
+        if (m_pendingItem == Item::Change) {
+            ++m_current.itemsUsed;
+            ++m_current.itemsByKind[static_cast<int>(Item::Change)];
+            m_pendingItem = Item::None;
+        }
+    } else if (auto* skill = UIController_Skill::Instance(); skill && skill->IsOfferShowing()) {
+        up = true;
+        // Taken when the advert can be watched, else closed.
+        press = PressPoint(skill->m_itemUseButton.Get());
+        if (!press) press = PressPoint(skill->m_itemCloseButton.Get());
+    }
+    if (!up) {
+        m_popupFrames = 0;
+        return false;
+    }
+    if (m_touchDown) {  // a finger that was down for the game is lifted first
+        Touch(runtime, m_lastTouch, kEnded);
+        return true;
+    }
+    m_gesture = Gesture::None;
+    m_idleFrames = 0;
+    if (++m_popupFrames > kPauseFrames && press) {
+        Tap(runtime, *press);
+        m_popupFrames = 0;
+    }
+    return true;
+}
+
 void AutoPlay::Play(engine::Runtime& runtime) {
     ++m_current.frames;
-    HandleAdverts();
-    // Nothing is played under a full-screen advert; a finger that was down is lifted first.
-    if (UIHouseAd* ad = UIHouseAd::Instance(); ad && ad->IsFullScreenShowing()) {
-        if (m_touchDown) Touch(runtime, m_lastTouch, kEnded);
-        m_gesture = Gesture::None;
-        return;
-    }
+    Observe();
     GameManager* gm = Find<GameManager>();
     Stage* stage = Find<Stage>();
     auto* drop = Find<StageController_Drop>();
@@ -289,19 +352,51 @@ void AutoPlay::Play(engine::Runtime& runtime) {
         FinishGame(false);
         return;
     }
+    if (m_tapPending) {  // the second half of a tap
+        Touch(runtime, m_lastTouch, kEnded);
+        m_tapPending = false;
+        m_settleFrames = kSettleFrames;
+        return;
+    }
+    // Nothing is played under a full-screen advert; a finger that was down is lifted first.
+    if (UIHouseAd* ad = UIHouseAd::Instance(); ad && ad->IsFullScreenShowing()) {
+        if (m_touchDown) Touch(runtime, m_lastTouch, kEnded);
+        m_gesture = Gesture::None;
+        return;
+    }
     CheckContainment();
+    if (m_settleFrames > 0) {
+        --m_settleFrames;
+        return;
+    }
+    if (HandlePopups(runtime)) return;
     if (!drop || !input || !camera) return;
 
     // The touch point's height: the middle of the container, well clear of the interface bands.
     const float screenY = ToScreen({0, 0, 0}).y;
     switch (m_gesture) {
         case Gesture::None: {
+            if (m_pendingItem != Item::None) {
+                // The item's effect starts from its button, or once the offer's advert was watched.
+                const bool rotate = m_pendingItem == Item::Rotate && input->m_useRotate;
+                const bool burst = m_pendingItem == Item::Burst && input->m_useBurst;
+                if (rotate || burst) {
+                    ++m_current.itemsUsed;
+                    ++m_current.itemsByKind[static_cast<int>(m_pendingItem)];
+                    m_pendingItem = Item::None;
+                    m_gesture = rotate ? Gesture::Rotate : Gesture::Burst;
+                    m_gestureFrame = 0;
+                } else if (++m_pendingFrames > kItemGiveUpFrames) {
+                    m_pendingItem = Item::None;
+                }
+                return;
+            }
             if (!input->m_enableTouch || !drop->EnableDrop() || drop->IsRefillPopupOpen()) {
                 m_idleFrames = 0;
                 return;
             }
             if (++m_idleFrames < kPauseFrames) return;
-            if (ChooseItem()) return;
+            if (ChooseItem(runtime)) return;
             m_touchPos = {ToScreen({ChooseDropX(), 0, 0}).x, screenY};
             Touch(runtime, m_touchPos, kBegan);
             m_gesture = Gesture::Drop;

@@ -2,13 +2,19 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "BuildInfo.hpp"
+#include "ads/AdManager.hpp"
 #include "app/GameManager.hpp"
+#include "app/base/FindManager.hpp"
 #include "app/base/VariableManager.hpp"
 #include "engine/Object.hpp"
+#include "platform/Deployment.hpp"
+#include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
@@ -25,6 +31,10 @@
 namespace replay {
 
 namespace {
+
+// Frames a replay waits in the lobby for the recorded adverts to be loaded before it starts anyway.
+constexpr int kMaxLobbyFrames = 600;
+constexpr ItemType kItemTypes[] = {ItemType::Rotate, ItemType::Burst, ItemType::Change};
 
 class Hasher {
 public:
@@ -88,6 +98,28 @@ LoadError AcceptForThisBuild(std::string_view bytes, Replay& out, std::string* d
     return LoadError::OtherBuild;
 }
 
+Adverts AdvertSettings(const platform::DeploymentSettings& s) {
+    Adverts a;
+    a.provider =
+        s.GetString("AdProvider", "house") == "none" ? Adverts::Provider::None : Adverts::Provider::House;
+    const int rewarded = s.Has("RewardedAdMilliseconds") ? s.GetInt("RewardedAdMilliseconds")
+                                                         : s.GetInt("RewardedAdSeconds", 15) * 1000;
+    a.rewardedMs = static_cast<uint32_t>(std::max(rewarded, 0));
+    a.interstitialMs = static_cast<uint32_t>(std::max(s.GetInt("InterstitialCloseSeconds", 5), 0)) * 1000;
+    a.loadMs = static_cast<uint32_t>(std::max(s.GetInt("AdLoadMilliseconds", 500), 0));
+    a.autoClose = s.GetBool("AdAutoClose", false);
+    return a;
+}
+
+void UseAdvertSettings(const Adverts& a, platform::DeploymentSettings& s) {
+    s.Set("AdProvider", a.provider == Adverts::Provider::None ? "none" : "house");
+    s.Set("RewardedAdMilliseconds", static_cast<int>(a.rewardedMs));
+    s.Set("InterstitialCloseSeconds", static_cast<int>(a.interstitialMs / 1000));
+    s.Set("AdLoadMilliseconds", static_cast<int>(a.loadMs));
+    s.Set("AdAutoClose", a.autoClose);
+    s.Set("AdFault", "");  // a faulty network's counters are not recorded: a replay runs without faults
+}
+
 uint64_t StateHash() {
     Hasher h;
     auto* drop = StageController_Drop::Instance();
@@ -139,6 +171,23 @@ void Recorder::Begin(uint32_t seed, bool newGame) {
         m_replay.bg = static_cast<uint8_t>(users->GetBGType());
     }
     m_replay.items = m_items;
+    if (platform::HasServices() && platform::Services().deployment)
+        m_replay.adverts = AdvertSettings(*platform::Services().deployment);
+    if (auto* ads = FindManager<AdManager>()) {
+        m_replay.adverts.interstitialLoaded = ads->IsInterstitialReady();
+        m_replay.adverts.rewardedLoaded = ads->IsRewardedAdReady();
+        m_replay.adverts.pacingOn = ads->InterstitialPacingOn();
+        m_replay.adverts.pacingClock = ads->CurrentInterstitialTime();
+    }
+    if (auto* users = UserDataManager::Instance()) {
+        PlayerData& p = m_replay.player;
+        p.fruitRefillCount = users->GetFruitRefillCount();
+        p.review = users->GetReview();
+        p.gameEndReview = users->GetGameEndReview();
+        p.inAppReview = users->GetInAppReview();
+        p.mode = static_cast<uint8_t>(users->GetMode());
+        for (size_t i = 0; i < std::size(kItemTypes); ++i) p.items[i] = users->GetItemCount(kItemTypes[i]);
+    }
     m_replay.startPhase =
         rt.phase() == engine::FramePhase::FrameStart ? StartPhase::FrameStart : StartPhase::Update;
     m_viewW = rt.screen().width;
@@ -287,6 +336,8 @@ void Player::StartGame() {
     t.fixedDeltaTime = s.fixedDeltaTime;
     t.frameCount = s.frameCount;
     rt.SetFixedAccumulator(s.accumulator);
+    if (auto* ads = FindManager<AdManager>())
+        ads->SetInterstitialPacing(m_replay.adverts.pacingOn, m_replay.adverts.pacingClock);
     m_mergesAtStart = ObjectStep::MergeCount();
     gm->SetNextGameSeed(m_replay.seed);
     gm->LoadStage(true);
@@ -317,8 +368,23 @@ void Player::OnFrameStart() {
             users->SetBGType(static_cast<BGType>(m_replay.bg));
         if (auto* vars = VariableManager::Instance())
             users->SetHeart(std::max(users->GetHeart(), vars->HeartMaxCount));
+        const PlayerData& p = m_replay.player;
+        users->SetFruitRefillCount(p.fruitRefillCount);
+        users->SetReview(p.review);
+        users->SetGameEndReview(p.gameEndReview);
+        users->SetInAppReview(p.inAppReview);
+        users->SetMode(static_cast<Mode>(p.mode));
+        for (size_t i = 0; i < std::size(kItemTypes); ++i)
+            users->AddItemCount(kItemTypes[i], p.items[i] - users->GetItemCount(kItemTypes[i]));
         m_armed = true;
         return;
+    }
+    // The full-screen adverts the game found loaded (a revive or an item offer needs one).
+    if (auto* ads = FindManager<AdManager>(); ads && ++m_armedFrames < kMaxLobbyFrames) {
+        const Adverts& a = m_replay.adverts;
+        if (ads->IsInterstitialReady() != a.interstitialLoaded ||
+            ads->IsRewardedAdReady() != a.rewardedLoaded)
+            return;
     }
     rt.screen().width = m_replay.viewWidth;
     rt.screen().height = m_replay.viewHeight;

@@ -9,6 +9,10 @@
 // - The player starts the recorded game from the lobby at the phase of the frame it was started in,
 //   with the recorded seed, look and time state, then feeds the recorded input frame by frame. It
 //   compares the state hash at every hashInterval frames and notes the first that differs.
+// - What the game meets besides the touches is recorded with the start (ReplayFile.hpp): the player
+//   takes the advert settings before the advert network is made (UseAdvertSettings), puts the
+//   player's data in place when it arms, waits in the lobby until the same full-screen adverts are
+//   loaded, and sets the interstitial pacing clock as the game starts.
 // - StateHash covers what a game is: every fruit's size, position, velocity and spin, the held
 //   fruit, the score and the watermelons, bit for bit.
 #pragma once
@@ -22,12 +26,20 @@
 #include "dev/ReplayFile.hpp"
 #include "engine/Runtime.hpp"
 
+namespace platform {
+class DeploymentSettings;
+}
+
 namespace replay {
 
 // The build id a replay names: version, source revision, compiler and build type.
 std::string BuildId();
 // Decodes a replay and refuses one of another build (OtherBuild, with both ids in `detail`).
 LoadError AcceptForThisBuild(std::string_view bytes, Replay& out, std::string* detail = nullptr);
+// The advert network's settings as the house network reads them, and the same written back for a
+// replay's network (the recorded ones win over the environment's).
+Adverts AdvertSettings(const platform::DeploymentSettings& settings);
+void UseAdvertSettings(const Adverts& adverts, platform::DeploymentSettings& settings);
 // A hash of the game's state now; 0 when no game is on.
 uint64_t StateHash();
 
@@ -93,6 +105,7 @@ private:
     engine::Runtime* m_runtime = nullptr;
     Replay m_replay;
     bool m_armed = false;    // set up in the lobby, waiting for the start
+    int m_armedFrames = 0;   // frames waited in the lobby for the recorded adverts
     bool m_started = false;  // the game is on: frame m_frame is running
     bool m_done = false;
     uint32_t m_frame = 0;

@@ -22,6 +22,9 @@ constexpr uint8_t kMaxTicks = 60;
 constexpr uint8_t kTouchPhases = 5;  // engine::TouchPhase
 constexpr uint8_t kKeys = 10;        // engine::KeyCode::Count
 constexpr uint8_t kMaxFinger = 15;
+constexpr uint32_t kMaxAdvertMs = 3600u * 1000;
+constexpr int32_t kMaxCount = 1 << 24;
+constexpr uint8_t kModes = 4;  // Mode A..D
 
 class Writer {
 public:
@@ -136,6 +139,8 @@ const char* Describe(LoadError error) {
             return "not a replay file";
         case LoadError::NewerVersion:
             return "a replay of a newer format than this build reads";
+        case LoadError::OlderVersion:
+            return "a replay of an older format, which this build no longer plays";
         case LoadError::Damaged:
             return "a damaged or truncated replay";
         case LoadError::OtherBuild:
@@ -166,6 +171,18 @@ std::string Encode(const Replay& r) {
     w.F32(r.start.timeScale);
     w.F32(r.start.fixedDeltaTime);
     w.U64(r.start.frameCount);
+    const Adverts& a = r.adverts;
+    w.U8(static_cast<uint8_t>(a.provider));
+    w.U32(a.rewardedMs);
+    w.U32(a.interstitialMs);
+    w.U32(a.loadMs);
+    for (bool b : {a.autoClose, a.interstitialLoaded, a.rewardedLoaded, a.pacingOn}) w.U8(b ? 1 : 0);
+    w.F32(a.pacingClock);
+    const PlayerData& p = r.player;
+    w.I32(p.fruitRefillCount);
+    for (bool b : {p.review, p.gameEndReview, p.inAppReview}) w.U8(b ? 1 : 0);
+    w.U8(p.mode);
+    for (int32_t n : p.items) w.I32(n);
     w.I32(r.result.score);
     w.I32(r.result.watermelons);
     w.I64(r.result.merges);
@@ -231,6 +248,10 @@ LoadError Decode(std::string_view bytes, Replay& r, std::string* detail) {
         return LoadError::NewerVersion;
     }
     if (version == 0 || flags != 0) return Damaged(detail, "unknown version or flags");
+    if (version < Replay::kVersion) {
+        if (detail) *detail = "format version " + std::to_string(version);
+        return LoadError::OlderVersion;
+    }
     if (bodySize > kMaxBody) return Damaged(detail, "the stated size is too large");
 
     // Exactly the stated size, and the stream must end there: no bomb, no trailing bytes.
@@ -280,6 +301,43 @@ LoadError Decode(std::string_view bytes, Replay& r, std::string* detail) {
                      double(s.unscaledDeltaTime), double(s.timeScale), double(s.fixedDeltaTime)})
         if (!Finite(v) || v < 0 || v > 1e9) return Damaged(detail, "bad start time");
     if (!(s.fixedDeltaTime > 0) || s.timeScale > 100) return Damaged(detail, "bad start time");
+    {
+        Adverts& a = r.adverts;
+        const uint8_t provider = in.U8();
+        a.rewardedMs = in.U32();
+        a.interstitialMs = in.U32();
+        a.loadMs = in.U32();
+        uint8_t flagBytes[4];
+        for (uint8_t& f : flagBytes) f = in.U8();
+        a.pacingClock = in.F32();
+        if (provider > 1 || a.rewardedMs > kMaxAdvertMs || a.interstitialMs > kMaxAdvertMs ||
+            a.loadMs > kMaxAdvertMs || !Finite(a.pacingClock) || a.pacingClock < 0 || a.pacingClock > 1e9f)
+            return Damaged(detail, "bad advert settings");
+        for (uint8_t f : flagBytes)
+            if (f > 1) return Damaged(detail, "bad advert settings");
+        a.provider = static_cast<Adverts::Provider>(provider);
+        a.autoClose = flagBytes[0] == 1;
+        a.interstitialLoaded = flagBytes[1] == 1;
+        a.rewardedLoaded = flagBytes[2] == 1;
+        a.pacingOn = flagBytes[3] == 1;
+    }
+    {
+        PlayerData& p = r.player;
+        p.fruitRefillCount = in.I32();
+        uint8_t flagBytes[3];
+        for (uint8_t& f : flagBytes) f = in.U8();
+        p.mode = in.U8();
+        for (int32_t& n : p.items) n = in.I32();
+        if (p.fruitRefillCount < 0 || p.fruitRefillCount > kMaxCount || p.mode >= kModes)
+            return Damaged(detail, "bad player data");
+        for (uint8_t f : flagBytes)
+            if (f > 1) return Damaged(detail, "bad player data");
+        for (int32_t n : p.items)
+            if (n < -kMaxCount || n > kMaxCount) return Damaged(detail, "bad player data");
+        p.review = flagBytes[0] == 1;
+        p.gameEndReview = flagBytes[1] == 1;
+        p.inAppReview = flagBytes[2] == 1;
+    }
     r.result.score = in.I32();
     r.result.watermelons = in.I32();
     r.result.merges = in.I64();

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "../support/TestServices.hpp"
+#include "ads/AdManager.hpp"
 #include "app/GameManager.hpp"
 #include "dev/AutoPlay.hpp"
 #include "dev/Replay.hpp"
 #include "engine/Template.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics2d/Physics2D.hpp"
+#include "platform/Ads.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageLinks.hpp"
 
@@ -27,17 +30,47 @@ struct Played {
     std::vector<uint64_t> trail;  // the state hash after every frame of play
     replay::Replay recorded;
     bool used2D = false;
+    AutoPlay::GameStats stats;                // of a game played to its end
+    int64_t interstitials = 0, rewarded = 0;  // shown while it was played
+};
+
+struct AdvertsShown {
+    int64_t interstitials = 0, rewarded = 0;
+    static AdvertsShown Now() {
+        const AdManager::Counts& c = AdManager::GetCounts();
+        return {c.interstitialShown, c.rewardedShown};
+    }
+};
+
+// How the bot plays a game of a session.
+struct BotGame {
+    uint32_t seed = 1;
+    bool items = false;
+    bool adverts = false;                      // takes revive offers by advert
+    int frames = kPlayFrames;                  // then the game is ended; 0: played to its end
+    int dropsBeforeItem = 2, itemChance = 50;  // items often: a short game sees them all
 };
 
 // One program session: start-up once, then games one after another, as the real program plays them.
+// With houseAdverts the program's own advert network serves it, set up as for the bot (adverts close
+// by themselves after a short run); else the scriptable kit, which never has an advert.
 class Session {
 public:
-    Session() {
+    explicit Session(bool houseAdverts = false) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (houseAdverts) {
+            m_services.deployment.Set("AdAutoClose", true);
+            m_services.deployment.Set("RewardedAdMilliseconds", 300);
+            m_services.deployment.Set("InterstitialCloseSeconds", 0);
+            m_houseAds =
+                platform::MakeDesktopAds(m_services.deployment, testbed::Services::AssetDir(), nullptr);
+            m_services.UseAds(m_houseAds.get());
+        }
         StageLinks::Reset();
         engine::TemplateLibrary::Get().ClearCache();
         m_recorder.Bind(*m_rt);
         m_rt->AddFrameStartHook([this] {
+            if (m_houseAds) m_houseAds->Poll(engine::Time::unscaledDeltaTime());
             m_rt->input().BeginFrame();
             if (m_bot) m_bot->OnFrameStart(*m_rt);
             m_recorder.OnFrameStart();
@@ -58,24 +91,33 @@ public:
     bool started() const { return m_started; }
 
     // The bot plays game `seed` for kPlayFrames frames; the game is recorded and then ended.
-    Played Play(uint32_t seed, bool items) {
+    Played Play(uint32_t seed, bool items) { return Play({.seed = seed, .items = items}); }
+
+    Played Play(const BotGame& game) {
         Played out;
         AutoPlay::Options o;
-        o.seed = seed;
-        o.useItems = items;
-        o.dropsBeforeItem = 2;
-        o.itemChance = 50;
+        o.seed = game.seed;
+        o.useItems = game.items;
+        o.watchAdverts = game.adverts;
+        o.dropsBeforeItem = game.dropsBeforeItem;
+        o.itemChance = game.itemChance;
         AutoPlay bot(o);
         m_bot = &bot;
         m_sink = &out.recorded;
-        GameManager::Instance()->SetNextGameSeed(seed);
+        GameManager::Instance()->SetNextGameSeed(game.seed);
         for (int i = 0; i < 600 && !bot.Playing(); ++i) m_rt->Tick(kFrame);
-        for (int i = 0; i < kPlayFrames && bot.Playing(); ++i) {
+        const int frames = game.frames > 0 ? game.frames : 60 * 60 * 60;
+        const AdvertsShown before = AdvertsShown::Now();
+        for (int i = 0; i < frames && bot.Playing(); ++i) {
             m_rt->Tick(kFrame);
-            out.trail.push_back(replay::StateHash());
+            if (game.frames > 0) out.trail.push_back(replay::StateHash());
             out.used2D = out.used2D || engine::Physics2D::stats().awakeBodies > 0;
         }
+        if (!bot.Games().empty()) out.stats = bot.Games().back();
+        out.interstitials = AdvertsShown::Now().interstitials - before.interstitials;
+        out.rewarded = AdvertsShown::Now().rewarded - before.rewarded;
         m_recorder.Stop();
+        m_sink = nullptr;  // the games replayed later are recorded to nowhere
         EndGame();
         m_bot = nullptr;
         return out;
@@ -99,6 +141,7 @@ private:
     }
 
     testbed::Services m_services;
+    std::unique_ptr<platform::ICardAds> m_houseAds;
     std::unique_ptr<engine::Runtime> m_rt = std::make_unique<engine::Runtime>();
     AutoPlay* m_bot = nullptr;
     replay::Player* m_player = nullptr;
@@ -156,6 +199,51 @@ TEST(Replay, SameSeedSameGameFrameForFrameAndEveryRecordReplays) {
     }
 }
 
+// Whole bot games through every path a player's fingers take: refill breaks closed by their button,
+// revive offers taken by a rewarded advert, the three items bought by owning or by advert, the Change
+// picker. Each recorded game replays to its result in the same session after the others, so what
+// a game met besides the touches (adverts loaded, the pacing clock, the review flag a first break
+// sets, the owned items) must come from its replay, not from the session.
+TEST(Replay, BotGamesWithBreaksRevivesAndItemsReplayToTheirResult) {
+    // Items as the program's bot uses them: often enough to see each, not so often that a game never
+    // fills its box.
+    const BotGame games[] = {
+        {.seed = 3, .items = true, .adverts = true, .frames = 0, .dropsBeforeItem = 8, .itemChance = 6},
+        {.seed = 7, .items = true, .adverts = true, .frames = 0, .dropsBeforeItem = 8, .itemChance = 6},
+        {.seed = 12, .items = false, .adverts = true, .frames = 0},
+    };
+    Session s(true);
+    ASSERT_TRUE(s.started());
+    std::vector<Played> played;
+    for (const BotGame& g : games) played.push_back(s.Play(g));
+    int breaks = 0, revives = 0, byKind[3] = {0, 0, 0};
+    for (const Played& p : played) {
+        breaks += p.stats.refillBreaks;
+        revives += p.stats.revives;
+        for (int k = 0; k < 3; ++k) byKind[k] += p.stats.itemsByKind[k];
+    }
+    EXPECT_GT(breaks, 0);
+    EXPECT_GT(revives, 0);
+    EXPECT_GT(byKind[0], 1) << "Rotate, owned and by advert";
+    EXPECT_GT(byKind[1], 1) << "Burst, owned and by advert";
+    EXPECT_GT(byKind[2], 1) << "Change, owned and by advert";
+    for (size_t i = 0; i < played.size(); ++i) {
+        SCOPED_TRACE("seed " + std::to_string(games[i].seed));
+        const replay::Replay& r = played[i].recorded;
+        EXPECT_EQ(r.result.frames, played[i].stats.frames) << "the recording is the bot's whole game";
+        replay::Replay decoded;
+        ASSERT_EQ(replay::Decode(replay::Encode(r), decoded), replay::LoadError::None);
+        ASSERT_EQ(decoded, r);
+        const AdvertsShown before = AdvertsShown::Now();
+        replay::Player p = s.Replay(decoded);
+        EXPECT_FALSE(p.DepartedAt().has_value()) << "departs at frame " << *p.DepartedAt();
+        EXPECT_EQ(p.Outcome(), r.result);
+        // The same adverts came up: an interstitial a player has to close by hand must be there to close.
+        EXPECT_EQ(AdvertsShown::Now().interstitials - before.interstitials, played[i].interstitials);
+        EXPECT_EQ(AdvertsShown::Now().rewarded - before.rewarded, played[i].rewarded);
+    }
+}
+
 replay::Replay Sample() {
     replay::Replay r;
     r.buildId = replay::BuildId();
@@ -167,6 +255,13 @@ replay::Replay Sample() {
                 {.frame = 4, .kind = replay::EventKind::Ticks, .value = 2},
                 {.frame = 5, .kind = replay::EventKind::Touch, .phase = 3, .x = 10, .y = 20}};
     r.hashes.assign((r.result.frames - 1) / r.hashInterval + 1, 0x1234);
+    r.adverts = {.rewardedMs = 3000,
+                 .interstitialMs = 2000,
+                 .autoClose = true,
+                 .rewardedLoaded = true,
+                 .pacingOn = true,
+                 .pacingClock = 61.5f};
+    r.player = {.fruitRefillCount = 30, .review = true, .mode = 2, .items = {1, 0, 4}};
     return r;
 }
 
@@ -197,6 +292,18 @@ TEST(ReplayFile, AnotherBuildsReplayIsRefusedAsOtherBuildNotAsDamaged) {
     EXPECT_EQ(replay::AcceptForThisBuild(replay::Encode(Sample()), out), replay::LoadError::None);
 }
 
+// A replay of the first format lacks what the game met besides the touches: refused by its version,
+// not played (it would depart) and not called damaged.
+TEST(ReplayFile, AReplayOfTheOlderFormatIsRefusedAsOlder) {
+    std::string bytes = replay::Encode(Sample());
+    bytes[4] = 1;  // the version, little-endian
+    bytes[5] = 0;
+    replay::Replay out;
+    std::string detail;
+    EXPECT_EQ(replay::Decode(bytes, out, &detail), replay::LoadError::OlderVersion);
+    EXPECT_NE(detail.find("version 1"), std::string::npos) << detail;
+}
+
 TEST(ReplayFile, ValuesOutsideTheirRangeAreRefused) {
     struct Case {
         const char* what;
@@ -210,6 +317,10 @@ TEST(ReplayFile, ValuesOutsideTheirRangeAreRefused) {
         {"no frames", [](replay::Replay& r) { r.result.frames = 0; }},
         {"view", [](replay::Replay& r) { r.viewWidth = 0; }},
         {"start time", [](replay::Replay& r) { r.start.fixedDeltaTime = 0; }},
+        {"advert length", [](replay::Replay& r) { r.adverts.rewardedMs = 4000u * 1000; }},
+        {"pacing clock", [](replay::Replay& r) { r.adverts.pacingClock = -1; }},
+        {"test group", [](replay::Replay& r) { r.player.mode = 4; }},
+        {"fruit allowance", [](replay::Replay& r) { r.player.fruitRefillCount = -1; }},
     };
     for (const Case& c : cases) {
         replay::Replay r = Sample();

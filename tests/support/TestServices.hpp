@@ -35,7 +35,8 @@ struct Services {
     platform::FakeRegion region;        // dates as YYYY-MM-DD whatever the machine's locale
     platform::TestAnalytics analytics;  // remote configuration never ready unless a test says so
     platform::TestAttribution attribution;
-    platform::TestAds ads;                      // starts at once; no load answers until a test says so
+    platform::TestAds ads;         // starts at once; no load answers until a test says so
+    platform::IAds* adKit = &ads;  // what is installed: `ads` unless a test brings its own (UseAds)
     platform::FakeNotifications notifications;  // records; the permission is given when asked
 
     Services() {
@@ -48,6 +49,11 @@ struct Services {
     ~Services() { links::ResetAll(); }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
+    // Installs another ad kit (a real network, say) in place of the scriptable one.
+    void UseAds(platform::IAds* kit) {
+        adKit = kit ? kit : &ads;
+        Install();
+    }
     void Install() {
         platform::PlatformServices s;
         s.prefs = prefs.get();
@@ -61,7 +67,7 @@ struct Services {
         s.region = &region;
         s.analytics = &analytics;
         s.attribution = &attribution;
-        s.ads = &ads;
+        s.ads = adKit;
         s.notifications = &notifications;
         s.paths.assets = AssetDir();
         platform::InstallServices(s);
