@@ -146,8 +146,9 @@ int main(int argc, char** argv) {
     cli.add_option("--games", autoplayGames,
                    "Games the bot plays (headless default 1; windowed default: no end)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--adverts", autoplayAdverts,
-                 "With --autoplay: take every revive offer by watching its rewarded advert");
+    cli.add_flag(
+        "--adverts", autoplayAdverts,
+        "With --autoplay: take the revive offers (up to three a game) by watching their rewarded advert");
     cli.add_flag("--items", autoplayItems,
                  "The bot also uses the Rotate, Burst and Change items now and then");
     std::optional<uint32_t> seed;
