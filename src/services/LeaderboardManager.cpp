@@ -182,9 +182,12 @@ void LeaderboardManager::InitUserInfo() {
         return;
     }
 
-    // First run: a generated name until the player picks one.
-    userInfo = QuillonRankUserInfo{LeaderboardReplies::GeneratedPlayerName(), ""};
-    CallLink(links.SetUserName, userInfo.UserName);
+    // No profile: a first run gets a generated name until the player picks one. A profile lost with a
+    // damaged store, while the player's records came back, keeps the name the records hold.
+    const auto recordName = ServiceLinks::CallUserName();
+    const bool named = recordName && !recordName->empty();
+    userInfo = QuillonRankUserInfo{named ? *recordName : LeaderboardReplies::GeneratedPlayerName(), ""};
+    if (!named) CallLink(links.SetUserName, userInfo.UserName);
     StoreUserInfo();
     askCountry([self](int result, std::optional<std::string> country) {
         if (!self) return;

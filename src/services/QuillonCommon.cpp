@@ -20,6 +20,8 @@ namespace {
 using namespace std::chrono;
 
 constexpr const char* kUserKey = "QuillonUserKey";
+// The store keeps keys ending in ".bac" in the backups' file.
+constexpr const char* kUserKeyCopy = "QuillonUserKey.bac";
 constexpr const char* kInstallVersion = "QuillonInstallVersion";
 constexpr const char* kInstallTime = "QuillonInstallTime";
 constexpr const char* kInstallDay = "QuillonInstallDay";
@@ -85,14 +87,29 @@ void QuillonCommon::Load(std::function<void()> complete) {
 
 // ---- identity ----
 
+// The user key is the player's identity on the boards; a copy in the backups' file brings it back
+// when the primary store was lost or damaged, so the player does not come back as someone new.
 std::string QuillonCommon::GetUserIndex() {
     if (!userKey.empty()) return userKey;
     std::string stored = Prefs().GetString(kUserKey, "");
+    const std::string copy = Prefs().GetString(kUserKeyCopy, "");
+    bool changed = false;
+    if (stored.empty() && !copy.empty()) {
+        spdlog::warn("QuillonCommon: the user key was restored from its backup copy");
+        stored = copy;
+        Prefs().SetString(kUserKey, stored);
+        changed = true;
+    }
     if (stored.empty()) {
         stored = GenUserKey();
         Prefs().SetString(kUserKey, stored);
-        Prefs().Flush();
+        changed = true;
     }
+    if (copy != stored) {
+        Prefs().SetString(kUserKeyCopy, stored);
+        changed = true;
+    }
+    if (changed) Prefs().Flush();
     userKey = stored;
     return userKey;
 }

@@ -379,6 +379,18 @@ TEST_F(LeaderboardTest, FirstRunMakesAProfileAsksTheCountryAndUploadsIt) {
     EXPECT_EQ(AESCipher::AES256_decrypt(*Post(1).Field("userInfo"), kCipherKey), Profile(*recordName, "KR"));
 }
 
+TEST_F(LeaderboardTest, AProfileLostWithTheStoreKeepsTheNameTheRecordsHold) {
+    board->userInfo = {};
+    recordName = "Mira";
+    board->InitUserInfo();
+    EXPECT_EQ(recordName, "Mira");
+    EXPECT_EQ(services.prefs->GetString("QuillonLBUserInfo"), Profile("Mira", ""));
+    ASSERT_EQ(Posts(), 1u);
+    Answer(0, "1&S1I=");
+    ASSERT_EQ(Posts(), 2u);
+    EXPECT_EQ(AESCipher::AES256_decrypt(*Post(1).Field("userInfo"), kCipherKey), Profile("Mira", "KR"));
+}
+
 TEST_F(LeaderboardTest, AStoredProfileFollowsTheRecordsName) {
     struct Case {
         std::optional<std::string> record;

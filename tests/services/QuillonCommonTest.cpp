@@ -90,11 +90,23 @@ TEST_F(QuillonCommonTest, FirstRunMakesOneUserKeyAndKeepsIt) {
     services.prefs->SetString("QuillonUserKey", "STORD_00032FBK5N_00042");
     EXPECT_EQ(QuillonCommon::GetUserIndex(), "STORD_00032FBK5N_00042");
 
+    EXPECT_EQ(services.prefs->GetString("QuillonUserKey.bac"), "STORD_00032FBK5N_00042")
+        << "the backups' file keeps a copy";
+
+    // The primary store lost (damaged, moved aside): the copy brings the same player back.
+    Restart();
+    services.prefs->DeleteKey("QuillonUserKey");
+    EXPECT_EQ(QuillonCommon::GetUserIndex(), "STORD_00032FBK5N_00042");
+    EXPECT_EQ(services.prefs->GetString("QuillonUserKey"), "STORD_00032FBK5N_00042");
+
+    // Neither copy: a new player.
     Restart();
     services.prefs->SetString("QuillonUserKey", "");
+    services.prefs->DeleteKey("QuillonUserKey.bac");
     const std::string fresh = QuillonCommon::GetUserIndex();
     EXPECT_EQ(fresh.size(), 22u);
     EXPECT_EQ(services.prefs->GetString("QuillonUserKey"), fresh);
+    EXPECT_EQ(services.prefs->GetString("QuillonUserKey.bac"), fresh);
 }
 
 TEST_F(QuillonCommonTest, InstallFactsAreFixedOnTheFirstRun) {
