@@ -134,7 +134,7 @@ void Fail(SpriteImage& image, const std::string& why) {
 }
 
 // Counts the frames in a row a size without a texture was asked for; true once it has settled.
-bool Settled(SpriteImage& image, int w, int h, TextureFit fit) {
+bool Settled(SpriteImage& image, int w, int h, TextureFit fit, int settleFrames) {
     auto it = std::find_if(image.wanted.begin(), image.wanted.end(), [&](const SpriteImage::Wanted& x) {
         return x.width == w && x.height == h && x.fit == fit;
     });
@@ -153,7 +153,7 @@ bool Settled(SpriteImage& image, int w, int h, TextureFit fit) {
         it->frames = it->lastFrame + 1 == g_frame ? it->frames + 1 : 1;
         it->lastFrame = g_frame;
     }
-    return it->frames >= kSettleFrames;
+    return it->frames >= settleFrames;
 }
 
 }  // namespace
@@ -269,7 +269,11 @@ SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float w
         for (auto& r : image.rasters)
             if (!enlarges(r) && (!nearest || r.width * r.height > nearest->width * nearest->height))
                 nearest = &r;
-    const bool settled = Settled(image, w, h, fit);
+    // A sprite that recently gave up a size for another is animating (a button breathing, a sparkle
+    // pulsing): it rests a moment at each turn of its tween, and a bitmap made there would be thrown
+    // away a few frames later. It waits much longer before a size counts as settled.
+    const bool animating = image.lastEvicted != 0 && g_frame - image.lastEvicted < kAnimatingFrames;
+    const bool settled = Settled(image, w, h, fit, animating ? kAnimatedSettleFrames : kSettleFrames);
     if (nearest && !settled) return Use(image, *nearest);
     // Every size slot holds a texture this frame has queued already: draw from one of those.
     size_t oldest = 0;
@@ -292,7 +296,10 @@ SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float w
     std::erase_if(image.wanted, [&](const SpriteImage::Wanted& x) {
         return x.width == w && x.height == h && x.fit == fit;
     });
-    if (full) DropRaster(image, oldest);
+    if (full) {
+        DropRaster(image, oldest);
+        image.lastEvicted = g_frame;
+    }
     SpriteImage::Raster* made = Upload(image, renderer, pixels->data(), w, h, fit);
     if (!made) return nullptr;
     SDL_Texture* tex = Use(image, *made);
