@@ -145,7 +145,8 @@ TEST_F(AdvertPopups, TheHouseRewardedCardCountsDownAndAnEarlyCloseAsksThenPaysNo
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
     EXPECT_TRUE(view->IsFullScreenShowing()) << "it waits for the player's close";
     // The countdown's plate now offers the promoted thing (the inventory's "Get it" or "Play").
-    EXPECT_TRUE(view->CountdownText() == "Get it" || view->CountdownText() == "Play") << view->CountdownText();
+    EXPECT_TRUE(view->CountdownText() == "Get it" || view->CountdownText() == "Play")
+        << view->CountdownText();
     view->m_closeButton->onClick.Invoke();
     EXPECT_FALSE(view->IsFullScreenShowing());
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
