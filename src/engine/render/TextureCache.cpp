@@ -24,6 +24,7 @@ constexpr int kMinRasterSide = 8;
 // look blurred); smaller changes wait until the size has settled.
 constexpr float kGrowThreshold = 1.25f;
 constexpr float kStepsPerOctave = 3;
+constexpr uint64_t kTrimFrames = 600;  // frames drawn between handing free heap pages back
 
 uint64_t g_frame = 1;
 size_t g_bytes = 0;
@@ -172,6 +173,11 @@ void ReleaseTextures() {
 
 void AdvanceTextureFrame() {
     ++g_frame;
+#ifdef __GLIBC__
+    // Screens, popups and their art come and go in blocks of every size; the heap keeps the holes
+    // they leave (half of it, after a few game ends). Now and then the free pages go back.
+    if (g_frame % kTrimFrames == 0) malloc_trim(0);
+#endif
 }
 
 size_t TextureBytes() {
