@@ -26,6 +26,7 @@
 #include "engine/Template.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/Audio.hpp"
+#include "engine/render/DrawCadence.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/UIRender.hpp"
 #include "platform/Log.hpp"
@@ -373,19 +374,26 @@ int main(int argc, char** argv) {
         const bool drawEveryFrame = !(headless && (autoplay || recorded));
         const bool drawOnChange = !headless && !drawAlways;
         bool drawThisFrame = false;
+        std::vector<SDL_Rect> shownParts;
+        engine::render::DrawCadence cadence;
         runtime.AddRenderHook([&] {
             if (!drawEveryFrame && !drawThisFrame) return;
+            if (drawOnChange && !cadence.ShouldLook(driver.EventCount(), driver.NeedsRedraw())) return;
             if (drawOnChange && !driver.NeedsRedraw()) {
                 const SDL_Rect c = driver.ContentRect();
                 if (!renderSystem.FrameChanged({driver.Renderer(), {c.x, c.y, c.w, c.h}})) return;
                 // Only the interface changed (a button breathing, a caret): only its part is drawn.
-                if (engine::RectInt part; renderSystem.PartialFrame(&part)) {
-                    const SDL_Rect r{part.x, part.y, part.width, part.height};
-                    driver.Present(&r);
+                if (renderSystem.PartialFrame(nullptr)) {
+                    shownParts.clear();
+                    for (const engine::RectInt& p : renderSystem.DamageParts())
+                        shownParts.push_back({p.x, p.y, p.width, p.height});
+                    driver.Present(shownParts.data(), static_cast<int>(shownParts.size()));
+                    cadence.Shown(true);
                     return;
                 }
             }
             driver.Present();
+            cadence.Shown(false);
         });
         std::optional<AutoPlay> bot;
         if (autoplay && !sandbox) {

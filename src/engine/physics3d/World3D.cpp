@@ -18,6 +18,11 @@ constexpr btScalar kLinearSlop = 0.005f;
 constexpr btScalar kLinearSleep = 0.1f;
 constexpr btScalar kAngularSleep = 0.2f;
 constexpr btScalar kDeactivationSeconds = 1.0f;
+// Fruits against the container's walls take the direct sphere-box test. A rocking box presses the
+// pile into its walls about as deep with it as with the general convex test (the deepest overlap
+// over eight soaked sessions: 0.13 and 0.15); two solver passes more than Bullet's ten keep it
+// under 0.12, and the step still costs far less than with the general test.
+constexpr int kSolverIterations = 12;
 constexpr btScalar kRestitutionThreshold = 1.0f;
 // Triggers end at the first step without overlap: no solver jitters them.
 constexpr int kTriggerEndSteps = 1;
@@ -124,6 +129,7 @@ ContactHysteresis& ContactTuning() {
 
 World3D::World3D(Runtime& runtime) : WorldCommon(runtime) {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
+    m_boxSphere.m_swapped = true;
     m_filter = std::make_unique<PairFilter>(*this);
     MakeBulletWorld();
     // Process-wide Bullet settings; every world sets the same.
@@ -138,6 +144,10 @@ void World3D::MakeBulletWorld() {
     m_solver.reset();
     m_broadphase.reset();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
+    // Fruits are spheres and the container's walls boxes: the direct test, not the general convex one
+    // (GJK and EPA) that the default configuration picks for every convex pair but sphere–sphere.
+    m_dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &m_sphereBox);
+    m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &m_boxSphere);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
@@ -147,6 +157,7 @@ void World3D::MakeBulletWorld() {
     btContactSolverInfo& info = m_world->getSolverInfo();
     info.m_linearSlop = kLinearSlop;
     info.m_restitutionVelocityThreshold = kRestitutionThreshold;
+    info.m_numIterations = kSolverIterations;
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
 }
 

@@ -18,6 +18,7 @@
 //   Bullet's manifolds otherwise drop and regain points between steps, which read as fresh touches.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -170,6 +171,8 @@ private:
     void MakeBulletWorld();
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_config;
+    btSphereBoxCollisionAlgorithm::CreateFunc m_sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc m_boxSphere;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
     std::unique_ptr<btDbvtBroadphase> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;

@@ -24,6 +24,7 @@ constexpr int kMinRasterSide = 8;
 // look blurred); smaller changes wait until the size has settled.
 constexpr float kGrowThreshold = 1.25f;
 constexpr float kStepsPerOctave = 3;
+constexpr uint64_t kTrimFrames = 600;  // frames drawn between handing free heap pages back
 
 uint64_t g_frame = 1;
 size_t g_bytes = 0;
@@ -134,7 +135,7 @@ void Fail(SpriteImage& image, const std::string& why) {
 }
 
 // Counts the frames in a row a size without a texture was asked for; true once it has settled.
-bool Settled(SpriteImage& image, int w, int h, TextureFit fit) {
+bool Settled(SpriteImage& image, int w, int h, TextureFit fit, int settleFrames) {
     auto it = std::find_if(image.wanted.begin(), image.wanted.end(), [&](const SpriteImage::Wanted& x) {
         return x.width == w && x.height == h && x.fit == fit;
     });
@@ -153,7 +154,7 @@ bool Settled(SpriteImage& image, int w, int h, TextureFit fit) {
         it->frames = it->lastFrame + 1 == g_frame ? it->frames + 1 : 1;
         it->lastFrame = g_frame;
     }
-    return it->frames >= kSettleFrames;
+    return it->frames >= settleFrames;
 }
 
 }  // namespace
@@ -172,6 +173,11 @@ void ReleaseTextures() {
 
 void AdvanceTextureFrame() {
     ++g_frame;
+#ifdef __GLIBC__
+    // Screens, popups and their art come and go in blocks of every size; the heap keeps the holes
+    // they leave (half of it, after a few game ends). Now and then the free pages go back.
+    if (g_frame % kTrimFrames == 0) malloc_trim(0);
+#endif
 }
 
 size_t TextureBytes() {
@@ -269,7 +275,11 @@ SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float w
         for (auto& r : image.rasters)
             if (!enlarges(r) && (!nearest || r.width * r.height > nearest->width * nearest->height))
                 nearest = &r;
-    const bool settled = Settled(image, w, h, fit);
+    // A sprite that recently gave up a size for another is animating (a button breathing, a sparkle
+    // pulsing): it rests a moment at each turn of its tween, and a bitmap made there would be thrown
+    // away a few frames later. It waits much longer before a size counts as settled.
+    const bool animating = image.lastEvicted != 0 && g_frame - image.lastEvicted < kAnimatingFrames;
+    const bool settled = Settled(image, w, h, fit, animating ? kAnimatedSettleFrames : kSettleFrames);
     if (nearest && !settled) return Use(image, *nearest);
     // Every size slot holds a texture this frame has queued already: draw from one of those.
     size_t oldest = 0;
@@ -292,7 +302,10 @@ SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float w
     std::erase_if(image.wanted, [&](const SpriteImage::Wanted& x) {
         return x.width == w && x.height == h && x.fit == fit;
     });
-    if (full) DropRaster(image, oldest);
+    if (full) {
+        DropRaster(image, oldest);
+        image.lastEvicted = g_frame;
+    }
     SpriteImage::Raster* made = Upload(image, renderer, pixels->data(), w, h, fit);
     if (!made) return nullptr;
     SDL_Texture* tex = Use(image, *made);

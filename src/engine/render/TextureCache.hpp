@@ -12,7 +12,9 @@
 //   show it every frame, so the picture stays as it was. A size is rasterised when the sprite has no texture
 //   yet, when the nearest one would be enlarged by over a quarter, or once the sprite has been drawn
 //   at that size in kSettleFrames frames in a row; a sprite that is growing or shrinking in an animation
-//   meanwhile draws from the nearest texture it has (larger preferred).
+//   meanwhile draws from the nearest texture it has (larger preferred). A sprite that gave up a size
+//   for another within kAnimatingFrames is animating, and a size settles for it only after
+//   kAnimatedSettleFrames: a breathing button would otherwise rasterise at every turn of its tween.
 // - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes), and all
 //   SVG textures together at most kTextureBudgetBytes, past which the least recently drawn ones not
 //   drawn in the current frame are freed. Fixed-pixel sources are uploaded once as they are.
@@ -40,6 +42,8 @@ enum class TextureFit : uint8_t { Stepped, Exact };
 
 constexpr int kSizesPerSprite = 3;
 constexpr int kSettleFrames = 3;
+constexpr int kAnimatingFrames = 120;
+constexpr int kAnimatedSettleFrames = 30;
 // About twice what the busiest screen holds at 1080 x 1920 (the lobby: some 17 MiB).
 constexpr size_t kTextureBudgetBytes = size_t{32} << 20;
 
@@ -69,8 +73,9 @@ struct SpriteImage {
     int rasterWidth = 0, rasterHeight = 0;  // size of the texture drawn last
     SDL_Texture* texture = nullptr;         // the texture drawn last
     SDL_Renderer* owner = nullptr;
-    uint32_t version = 0;  // counts textures made and freed: what it draws from may have changed
-    bool failed = false;   // the source cannot be drawn; logged once
+    uint32_t version = 0;      // counts textures made and freed: what it draws from may have changed
+    uint64_t lastEvicted = 0;  // the frame a size last gave way to another; 0: never
+    bool failed = false;       // the source cannot be drawn; logged once
     int32_t liveSlot = -1;
 
     ~SpriteImage();

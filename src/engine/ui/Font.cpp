@@ -1,5 +1,9 @@
 #include "engine/ui/Font.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <spdlog/spdlog.h>
@@ -263,6 +267,10 @@ void FontLibrary::TrimGlyphs(size_t maxPages) {
     spdlog::info("font: {} glyph pages in use; starting them afresh", m_pages.size());
     for (auto& [key, face] : m_faces) face->m_glyphs.clear();
     m_pages.clear();
+#ifdef __GLIBC__
+    // The pages are large blocks amid the heap: hand their memory back rather than keep it.
+    malloc_trim(0);
+#endif
 }
 
 bool FontLibrary::Pack(SDL_Surface* source, int sx, int sy, int w, int h, AtlasGlyph& out) {

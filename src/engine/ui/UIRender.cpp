@@ -18,7 +18,10 @@ namespace engine::ui {
 
 namespace {
 
-constexpr size_t kMaxGlyphPages = 8;  // 32 MiB of glyph images before they start afresh
+// 12 MiB of glyph images (and as much again in their textures) before they start afresh. A text
+// that grows in a tween (the game-end score) leaves every size it passed through in the pages, so
+// each game end fills another page or two; the rest are rasterised again as they are drawn.
+constexpr size_t kMaxGlyphPages = 3;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));

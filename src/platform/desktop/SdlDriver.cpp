@@ -336,7 +336,10 @@ void SdlDriver::PumpEvents(engine::Runtime& runtime) {
     RefreshLayout();
 
     SDL_Event e;
-    for (int n = 0; n < kMaxEventsPerFrame && SDL_PollEvent(&e); ++n) HandleEvent(e, runtime);
+    for (int n = 0; n < kMaxEventsPerFrame && SDL_PollEvent(&e); ++n) {
+        ++m_eventCount;
+        HandleEvent(e, runtime);
+    }
 
     ApplyActivity(runtime);
     WriteScreen(runtime);
@@ -645,7 +648,8 @@ double SdlDriver::NextFrameDelta() {
     return delta;
 }
 
-void SdlDriver::Present(const SDL_Rect* part) {
+void SdlDriver::Present(const SDL_Rect* parts, int count) {
+    const SDL_Rect* part = count > 0 ? parts : nullptr;
     if (!m_renderer || m_minimized) return;  // a hidden window shows nothing, and vsync there may stall
     SDL_RenderSetViewport(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
@@ -674,8 +678,10 @@ void SdlDriver::Present(const SDL_Rect* part) {
         // The software renderer draws into the window's own bitmap: only the part drawn again goes
         // to the display.
         SDL_RenderFlush(m_renderer);
-        const SDL_Rect shown{m_content.x + part->x, m_content.y + part->y, part->w, part->h};
-        SDL_UpdateWindowSurfaceRects(m_window, &shown, 1);
+        m_shown.clear();
+        for (int i = 0; i < count; ++i)
+            m_shown.push_back({m_content.x + parts[i].x, m_content.y + parts[i].y, parts[i].w, parts[i].h});
+        SDL_UpdateWindowSurfaceRects(m_window, m_shown.data(), count);
     } else {
         SDL_RenderPresent(m_renderer);
     }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Runtime.hpp"
 #include "platform/desktop/TouchFolder.hpp"
@@ -69,10 +70,11 @@ public:
     // Start of each frame: input, window changes, focus, pause and quit into `runtime`.
     void PumpEvents(engine::Runtime& runtime);
     // Render hook: bars black, the view in the clear colour, then whatever SetContentDraw draws, shown.
-    // With `part` (view pixels, top left origin, bounding what is drawn again) nothing is cleared
-    // first and only that part is shown anew: the rest keeps the last frame (see RetainsFrame); the
-    // content draw clears what it draws again.
-    void Present(const SDL_Rect* part = nullptr);
+    // With `parts` (view pixels, top left origin, covering what is drawn again) nothing is cleared
+    // first and only those parts are shown anew: the rest keeps the last frame (see RetainsFrame); the
+    // content draw clears what it draws again. Each part goes to the display on its own, so two
+    // small parts far apart do not send everything between them.
+    void Present(const SDL_Rect* parts = nullptr, int count = 1);
     // The renderer's output keeps its pixels between presents (SDL's software renderer draws into
     // the window's own bitmap), so a frame may draw only what changed.
     bool RetainsFrame() const { return m_retains; }
@@ -83,6 +85,9 @@ public:
     // The window's pixels are stale (opened, exposed, resized, shown again): the next frame must be
     // presented even if nothing in the game changed. Present clears it.
     bool NeedsRedraw() const { return m_needsRedraw; }
+    // Events taken from the window so far (input, focus, exposure): a count that moves means
+    // someone is there.
+    uint64_t EventCount() const { return m_eventCount; }
 
     void SetClearColor(engine::Color color) { m_clearColor = color; }
     // Called by Present after clearing, with the viewport set to the view; the render module's seam.
@@ -163,6 +168,8 @@ private:
 
     engine::Color m_clearColor = engine::Color::black();
     ContentDraw m_contentDraw;
+    uint64_t m_eventCount = 0;
+    std::vector<SDL_Rect> m_shown;  // a partial present's parts in window pixels, kept between frames
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "dev/Sandbox.hpp"
 #include "engine/Input.hpp"
 #include "engine/Tween.hpp"
+#include "engine/render/DrawCadence.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/StageController_Generate.hpp"
 #include "stage/StageController_Score.hpp"
@@ -235,6 +236,32 @@ TEST(IdleFrame, SkippingFramesLeavesTheGameAsItIs) {
     }
     EXPECT_EQ(every.drawn, every.frames);
     EXPECT_LT(changed.drawn, changed.frames) << "the settled pile is not drawn again";
+}
+
+// Decoration alone is looked at every third frame; anything from the player, stale pixels or a
+// moving world brings back every frame at once.
+TEST(IdleFrame, DecorationIsShownAtAThirdOfTheRateUntilSomeoneIsThere) {
+    struct Step {
+        uint64_t events;
+        bool stale;
+        bool looks;
+        const char* why;
+    };
+    engine::render::DrawCadence cadence;
+    cadence.Shown(true);  // a button breathing was drawn last
+    const Step steps[] = {
+        {0, false, false, "quiet, one frame after a partial frame"},
+        {0, false, false, "quiet, two frames after"},
+        {0, false, true, "the third frame looks"},
+        {0, false, true, "that look found nothing: the next frame looks again"},
+        {1, false, true, "a pointer moved"},
+        {1, true, true, "the pixels are stale"},
+    };
+    for (const Step& s : steps) EXPECT_EQ(cadence.ShouldLook(s.events, s.stale), s.looks) << s.why;
+    cadence.Shown(false);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(cadence.ShouldLook(1, false)) << "the world moves: every frame";
+    cadence.Shown(true);
+    EXPECT_FALSE(cadence.ShouldLook(1, false)) << "partial again, quiet: back to the slow cadence";
 }
 
 }  // namespace

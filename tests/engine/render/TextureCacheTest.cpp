@@ -127,4 +127,25 @@ TEST(SvgSizeLimit, OversizedArtIsRefusedByNameAndDrawsBlank) {
     SpriteAtlas::Unload("Huge");
 }
 
+TEST_F(TextureCacheTest, ABreathingSpriteStopsMakingBitmapsAtEachTurn) {
+    Canvas canvas(400, 400);
+    auto sprite = SpriteAtlas::LoadSprite("Cache/square");
+    SpriteRenderer* r = canvas.AddSprite("square", sprite);
+    // Four sizes, each held long enough to settle, one more than a sprite keeps: without telling an
+    // animation from a new size the sprite would rasterise at every turn for ever.
+    const float scales[] = {3.0f, 3.3f, 3.6f, 3.9f};
+    auto cycle = [&] {
+        for (float scale : scales) DrawAt(canvas, r, scale, render::kSettleFrames + 2);
+    };
+    for (int i = 0; i < 3; ++i) cycle();
+    const uint32_t version = sprite->image().version;
+    for (int i = 0; i < 20; ++i) cycle();
+    // At most one bitmap made (and one freed) each time the sprite has gone a while without one.
+    const int frames = 20 * 4 * (render::kSettleFrames + 2);
+    EXPECT_LE(sprite->image().version - version, 2u * (frames / render::kAnimatingFrames + 1))
+        << "bitmaps made and freed over twenty turns, against 120 when every turn makes one";
+    DrawAt(canvas, r, 3.3f, render::kAnimatingFrames + render::kAnimatedSettleFrames);
+    EXPECT_EQ(sprite->image().rasterWidth, 66) << "at rest, the size it rests at is made after all";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "UiFixture.hpp"
 #include "engine/render/RenderBackend.hpp"
+#include "engine/ui/Font.hpp"
 #include "engine/ui/UIRender.hpp"
 
 namespace uitest {
@@ -142,6 +143,22 @@ TEST_F(UiDrawFixture, TextDrawsInsideItsBox) {
         }
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0);
+    EXPECT_GT(pass.stats().drawCalls, 0);
+}
+
+// A score that grows in a tween passes through a size a frame, each with glyph images of its own:
+// the pages they fill start afresh after a few instead of piling up for the rest of the session.
+TEST_F(UiDrawFixture, TextGrowingThroughManySizesKeepsFewGlyphPages) {
+    auto* t = Element("score", canvas, {0, 0}, {1000, 400})->gameObject().AddComponent<Text>();
+    t->SetText("0123456789ABCDEFGHIJ");
+    t->SetColor({1, 1, 1, 1});
+    size_t most = 0;
+    for (int size = 100; size <= 800; size += 4) {
+        t->SetFontSize(size);
+        Draw();
+        most = std::max(most, FontLibrary::Get().pages().size());
+    }
+    EXPECT_LE(most, 4u) << "glyph pages alive at once while the text grew";
     EXPECT_GT(pass.stats().drawCalls, 0);
 }
 
