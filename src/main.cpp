@@ -318,6 +318,7 @@ int main(int argc, char** argv) {
     services.ads = ads.get();
     services.notifications = notifications.get();
     services.openWebAddress = platform::OpenWebAddress;
+    services.openFolder = platform::OpenFolder;
     services.deployment = &deployment;
     services.paths = paths;
     platform::InstallServices(services);
@@ -337,6 +338,8 @@ int main(int argc, char** argv) {
             spdlog::critical("the window could not be opened");
             return 1;
         }
+        // The settings switch full screen and the focus pause of a real window only.
+        if (!headless) platform::Services().window = &driver;
         const engine::Color viewColour = engine::Color::FromHex("#fff4d6");
         driver.SetClearColor(viewColour);
         engine::render::RenderSystem renderSystem;
@@ -538,6 +541,7 @@ int main(int argc, char** argv) {
         engine::Audio::Close();
         renderSystem.ReleaseTextures();
         uiPass.ReleaseTextures();
+        platform::Services().window = nullptr;
         driver.Close();
         window = nullptr;
     }

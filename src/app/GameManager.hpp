@@ -85,6 +85,10 @@ public:
     // and whether it is a new game rather than a continued one: where a recording begins.
     std::function<void(uint32_t seed, bool newGame)> GameStarting;
 
+    // A game in play stands still while the application is paused (window minimised, or unfocused
+    // while the player's focus pause is on) and goes on where it was on resume.
+    void OnApplicationPause(bool paused) override;
+
     // True once the start-up sequence has called Home.
     bool StartupFinished() const { return m_startupFinished; }
 
@@ -104,6 +108,7 @@ private:
     std::optional<uint32_t> m_seedBase;
     uint32_t m_seededGames = 0;
     uint32_t m_gameSeed = 0;
+    std::optional<float> m_pausedTimeScale;  // the time scale to give back on resume
 };
 
 VDD_ENUM_NAMES(GameManager::Store, {{"GooglePlay", GameManager::Store::GooglePlay},
