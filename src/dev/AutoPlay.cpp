@@ -21,6 +21,7 @@
 #include "ui/UIHouseAd.hpp"
 #include "ui/UIPopup_FruitRefill.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
+#include "ui/UIPopup_Review.hpp"
 
 namespace {
 
@@ -227,8 +228,9 @@ bool AutoPlay::ChooseItem() {
     return true;
 }
 
-// Takes the revive offer and closes the refill break; counts both.
+// Takes the revive offer and closes the refill break; counts both. The rating prompt is declined.
 void AutoPlay::HandleAdverts() {
+    if (UIPopup_Review::GetActive()) UIPopup_Review::Instance()->Close();
     // The offer is up once its popup shows (it opens hidden and shows after the zoom).
     const bool offer =
         UIPopup_ResultRevive::GetActive() && UIPopup_ResultRevive::Instance()->gameObject().activeSelf();
