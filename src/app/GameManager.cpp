@@ -417,7 +417,8 @@ void GameManager::LoadStage(bool newGame) {
     } else {
         m_gameSeed = std::random_device{}();
     }
-    if (GameStarting) GameStarting(m_gameSeed, newGame || !users->IsStageSaveData());
+    const bool freshGame = newGame || !users->IsStageSaveData();
+    if (GameStarting) GameStarting(m_gameSeed, freshGame);
     users->SetHeart(users->GetHeart() - 1);
     if (newGame) users->ClearStageData();
     ++m_gameSerial;
@@ -432,6 +433,10 @@ void GameManager::LoadStage(bool newGame) {
         stage->SeedRandom(m_gameSeed);
         stage->GameStart();
     }
+    // Until a first game has ended, how to play: aim, then let go (a continued game has fruits
+    // dropped already, so the player knows).
+    if (freshGame && users->GetCumulativeGameSet() <= 0)
+        PopupGateway::Notice("UI_Toast_FirstGame", kFirstGameHintSeconds);
     if (auto* analytics = Analytics::Instance()) {
         analytics->LogDesignEvent("StageProgress:Start");
         analytics->LogDesignEvent("StartSetting:Skin:" + engine::EnumName(users->GetSkinType()));

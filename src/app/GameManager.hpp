@@ -58,6 +58,7 @@ public:
     void AcitveReview();
 
     static constexpr float kGameEndDelay = 2.0f;
+    static constexpr float kFirstGameHintSeconds = 5.0f;
     static constexpr int32_t kMinBeatPercentage = 30;
     // The share of today's players a daily rank beats, as the new-rank popup shows it: 100 for the
     // first, else floor((1 - rank / total) x 100) in single precision; -1 (no popup) below

@@ -189,7 +189,24 @@ def update_reward():
     return popup("UIPopup_UpdateReward", comp, kids, (w, h))
 
 
+def toast():
+    """A dark pill low on the screen, above the tab bar; nothing in it takes a tap."""
+    pill = node("Pill", [rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 420), (900, 150)),
+                         {"type": "Image", "m_raycastTarget": False, "m_sprite": "UICommon/panel_inner", "m_type": "Sliced",
+                          "m_color": [0.18, 0.11, 0.08, 0.88]}], [
+        node("Message", [rt((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-60, -20)),
+                         {"type": "Text", "m_text": "", "m_font": "DejaVu Sans", "m_fontSize": 44, "m_color": "#FFFFFF",
+                          "m_alignment": "MiddleCenter", "m_raycastTarget": False, "m_horizontalOverflow": "Wrap",
+                          "m_verticalOverflow": "Overflow"},
+                         {"type": "LocalizeItem", "m_wordCode": ""}]),
+    ])
+    comp = {"type": "UIPopup_Toast", "m_destroy": True, "m_backButton": False,
+            "m_messageItem": "Pill/Message#LocalizeItem"}
+    return node("UIPopup_Toast", [rt(), comp], [pill])
+
+
 if __name__ == "__main__":
+    write("assets/ui/popup/UIPopup_Toast.json", toast())
     write("assets/ui/popup/UIPopup_Option.json", option())
     write("assets/ui/popup/UIPopup_Review.json", review())
     write("assets/ui/popup/UIPopup_UpdateNotice.json", update_notice())

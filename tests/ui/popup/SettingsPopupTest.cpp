@@ -20,8 +20,11 @@
 #include "player/UserDataManager.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
+#include "ui/UIGameEnd.hpp"
+#include "ui/UIPopup_HeartRefill.hpp"
 #include "ui/UIPopup_Option.hpp"
 #include "ui/UIPopup_Review.hpp"
+#include "ui/UIPopup_Toast.hpp"
 #include "ui/UIPopup_UpdateNotice.hpp"
 #include "ui/UIPopup_UpdateReward.hpp"
 
@@ -375,6 +378,54 @@ TEST_F(SettingsPopups, AGameInPlayStandsStillWhilePaused) {
     EXPECT_EQ(runtime->time().timeScale, 0.0f);
     runtime->SetApplicationPaused(false);
     EXPECT_EQ(runtime->time().timeScale, 1.0f);
+}
+
+// The short answers: each shows its notice, which goes by itself.
+TEST_F(SettingsPopups, ShortNoticesAnswerCopyingACoveredAdvertAndAFirstGame) {
+    Start();
+    auto notice = [] {
+        return UIPopup_Toast::GetActive() ? UIPopup_Toast::Instance()->WordCode() : std::string();
+    };
+    // A first game: how to aim and drop.
+    users()->SetHeart(5);
+    ASSERT_EQ(users()->GetCumulativeGameSet(), 0);
+    GameManager::Instance()->LoadStage(true);
+    Run(0.1);
+    EXPECT_EQ(notice(), UIPopup_Toast::kFirstGame);
+    Run(GameManager::kFirstGameHintSeconds + 0.2);
+    EXPECT_EQ(notice(), "") << "the hint goes by itself";
+    GameManager::Instance()->Home();
+    Run(0.1);
+    // A rewarded-advert button while no advert is ready: its cover answers the tap.
+    ASSERT_TRUE(PopupGateway::Open("UIPopup_HeartRefill"));
+    Run(0.1);
+    auto* heart = UIPopup_HeartRefill::Instance();
+    ASSERT_FALSE(heart->m_adsButton->interactable());
+    auto* cover = heart->m_adsButton->transform().Find("Cover");
+    ASSERT_NE(cover, nullptr);
+    auto* coverButton = cover->gameObject().GetComponent<engine::ui::Button>();
+    ASSERT_NE(coverButton, nullptr);
+    coverButton->onClick.Invoke();
+    EXPECT_EQ(notice(), UIPopup_Toast::kNoAdvert);
+    EXPECT_TRUE(UIPopup_HeartRefill::GetActive());
+    heart->Close();
+    Run(UIPopup_Toast::kDefaultSeconds + 0.2);
+    // Sharing: only a copy to the clipboard needs saying.
+    struct Case {
+        const char* target;
+        platform::ShareResult result;
+        bool told;
+    } cases[] = {{"Clipboard", platform::ShareResult::Shared, true},
+                 {"Clipboard", platform::ShareResult::NotShared, false},
+                 {"Fake", platform::ShareResult::Shared, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        services.share.target = c.target;
+        services.share.result = c.result;
+        UIGameEnd::Instance()->OnClick_ShareScore();
+        EXPECT_EQ(notice(), c.told ? UIPopup_Toast::kCopied : "");
+        Run(UIPopup_Toast::kDefaultSeconds + 0.2);
+    }
 }
 
 }  // namespace
