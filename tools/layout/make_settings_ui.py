@@ -66,12 +66,13 @@ ROWS = [
     ("FullScreen", "Full screen", "UI_Popup_Option_FullScreen", None, "m_fullscreen"),
     ("FocusPause", "Pause when away", "UI_Popup_Option_FocusPause", None, "m_pause"),
     ("SendLog", "Send usage statistics", "UI_Popup_Option_SendLog", None, "m_sendLog"),
-    ("ColourBlind", "Size marks on fruit", "UI_Popup_Option_ColourBlind", None, "m_colourBlind"),
+    # ("ColourBlind", "Size marks on fruit", "UI_Popup_Option_ColourBlind", None, "m_colourBlind") joins these
+    # rows once the fruit carry their size marks.
 ]
 
 
 def option():
-    w, h = 960, 1560
+    w, h = 960, 1450
     kids = [text("Title", 72, "Settings", "UI_Popup_Option_Title", rect=top(-70, (640, 100))),
             button("Close", "UICommon/button_close", rt((1, 1), (1, 1), (1, 1), (-24, -24), (128, 128)))]
     comp = {"type": "UIPopup_Option", "m_destroy": True, "m_backButton": True,

@@ -255,8 +255,6 @@ TEST_F(SettingsPopups, EachSwitchTakesEffectAtOnce) {
          [&] { return users()->GetUserSettingsData().PauseOnFocusLoss && window.pauseWhenUnfocused; }},
         {"full screen", p->m_fullscreenEnableButtons, p->m_fullscreenDisableButtons,
          [&] { return window.fullscreen; }},
-        {"size marks", p->m_colourBlindEnableButtons, p->m_colourBlindDisableButtons,
-         [&] { return users()->GetUserSettingsData().ColourBlind; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
