@@ -328,6 +328,7 @@ int main(int argc, char** argv) {
     services.ads = ads.get();
     services.notifications = notifications.get();
     services.openWebAddress = openWebAddress;
+    services.openFolder = platform::OpenFolder;
     services.deployment = &deployment;
     services.paths = paths;
     platform::InstallServices(services);
@@ -347,6 +348,8 @@ int main(int argc, char** argv) {
             spdlog::critical("the window could not be opened");
             return 1;
         }
+        // The settings switch full screen and the focus pause of a real window only.
+        if (!headless) platform::Services().window = &driver;
         const engine::Color viewColour = engine::Color::FromHex("#fff4d6");
         driver.SetClearColor(viewColour);
         engine::render::RenderSystem renderSystem;
@@ -559,6 +562,7 @@ int main(int argc, char** argv) {
         engine::Audio::Close();
         renderSystem.ReleaseTextures();
         uiPass.ReleaseTextures();
+        platform::Services().window = nullptr;
         driver.Close();
         window = nullptr;
     }

@@ -47,6 +47,10 @@ void InstallPopupLinks() {
         UIPopupManager* manager = UIPopupManager::Instance();
         return manager && manager->Open(popupName, parameters);
     };
+    links.ShowNotice = [](const std::string& wordCode, float seconds) {
+        UIPopupManager* manager = UIPopupManager::Instance();
+        if (manager) manager->Open("UIPopup_Toast", Parameters{wordCode, seconds});
+    };
     PopupGateway::Install(std::move(links));
 }
 

@@ -188,7 +188,16 @@ void GameManager::ContinueAfterCheck() {
     };
     auto step5 = [step6] {
         if (auto* users = UserDataManager::Instance())
-            users->Load(Once(step6));
+            users->Load(Once([step6] {
+                // The player's own language choice, now that the settings are read.
+                auto* u = UserDataManager::Instance();
+                if (auto* loc = LocalizeManager::Instance(); loc && u)
+                    loc->ChooseLanguage(static_cast<LanguageType>(u->GetUserSettingsData().Language));
+                if (platform::HasServices() && platform::Services().window && u)
+                    platform::Services().window->SetPauseWhenUnfocused(
+                        u->GetUserSettingsData().PauseOnFocusLoss);
+                step6();
+            }));
         else
             step6();
     };
@@ -430,7 +439,8 @@ void GameManager::LoadStage(bool newGame) {
     } else {
         m_gameSeed = std::random_device{}();
     }
-    if (GameStarting) GameStarting(m_gameSeed, newGame || !users->IsStageSaveData());
+    const bool freshGame = newGame || !users->IsStageSaveData();
+    if (GameStarting) GameStarting(m_gameSeed, freshGame);
     users->SetHeart(users->GetHeart() - 1);
     if (newGame) users->ClearStageData();
     ++m_gameSerial;
@@ -445,6 +455,10 @@ void GameManager::LoadStage(bool newGame) {
         stage->SeedRandom(m_gameSeed);
         stage->GameStart();
     }
+    // Until a first game has ended, how to play: aim, then let go (a continued game has fruits
+    // dropped already, so the player knows).
+    if (freshGame && users->GetCumulativeGameSet() <= 0)
+        PopupGateway::Notice("UI_Toast_FirstGame", kFirstGameHintSeconds);
     if (auto* analytics = Analytics::Instance()) {
         analytics->LogDesignEvent("StageProgress:Start");
         analytics->LogDesignEvent("StartSetting:Skin:" + engine::EnumName(users->GetSkinType()));
@@ -560,14 +574,36 @@ void GameManager::GameEnd() {
     if (users) users->ClearStageData();
 }
 
+void GameManager::OnApplicationPause(bool paused) {
+    auto& time = engine::Runtime::Current().time();
+    auto* timeManager = TimeManager::Instance();
+    if (paused) {
+        if (GameStep != ::GameStep::InGame || m_pausedTimeScale) return;
+        m_pausedTimeScale = time.timeScale;
+        if (timeManager)
+            timeManager->SetTimeScale(0);
+        else
+            time.timeScale = 0;
+        return;
+    }
+    if (!m_pausedTimeScale) return;
+    const float scale = *m_pausedTimeScale;
+    m_pausedTimeScale.reset();
+    if (timeManager)
+        timeManager->SetTimeScale(scale);
+    else
+        time.timeScale = scale;
+}
+
 void GameManager::AcitveReview() {
     auto* users = UserDataManager::Instance();
     if (!users || users->GetReview()) return;
-    users->SetReview(true);
     if (!users->GetInAppReview() || m_curStore != Store::GooglePlay) {
-        PopupGateway::Open("UIPopup_Review");
+        // A prompt that could not be shown is not used up: the next game end asks again.
+        if (PopupGateway::Open("UIPopup_Review")) users->SetReview(true);
         return;
     }
+    users->SetReview(true);
     platform::IReviewService* review = platform::HasServices() ? platform::Services().review : nullptr;
     if (!review) return;
     review->RequestReviewFlow([](const std::string& error, const platform::ReviewInfo& info) {

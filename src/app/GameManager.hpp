@@ -58,6 +58,7 @@ public:
     void AcitveReview();
 
     static constexpr float kGameEndDelay = 2.0f;
+    static constexpr float kFirstGameHintSeconds = 5.0f;
     static constexpr int32_t kMinBeatPercentage = 30;
     // The share of today's players a daily rank beats, as the new-rank popup shows it: 100 for the
     // first, else floor((1 - rank / total) x 100) in single precision; -1 (no popup) below
@@ -92,6 +93,10 @@ public:
     // with the first fault in `reason`.
     static bool CheckGameContent(std::string* reason);
 
+    // A game in play stands still while the application is paused (window minimised, or unfocused
+    // while the player's focus pause is on) and goes on where it was on resume.
+    void OnApplicationPause(bool paused) override;
+
     // True once the start-up sequence has called Home.
     bool StartupFinished() const { return m_startupFinished; }
 
@@ -111,6 +116,7 @@ private:
     std::optional<uint32_t> m_seedBase;
     uint32_t m_seededGames = 0;
     uint32_t m_gameSeed = 0;
+    std::optional<float> m_pausedTimeScale;  // the time scale to give back on resume
 };
 
 VDD_ENUM_NAMES(GameManager::Store, {{"GooglePlay", GameManager::Store::GooglePlay},

@@ -8,20 +8,30 @@
 #include "content/TableLanguage.hpp"
 #include "platform/Services.hpp"
 
-void LocalizeManager::Load(std::function<void()> complete) {
+LanguageType LocalizeManager::SystemLanguage() {
     switch (platform::Services().appInfo->Language()) {
         case platform::SystemLanguage::Japanese:
-            CurrentLanguage = LanguageType::JP;
-            break;
+            return LanguageType::JP;
         case platform::SystemLanguage::Korean:
-            CurrentLanguage = LanguageType::KOR;
-            break;
+            return LanguageType::KOR;
         default:
-            CurrentLanguage = LanguageType::ENG;
-            break;
+            return LanguageType::ENG;
     }
+}
+
+void LocalizeManager::Load(std::function<void()> complete) {
+    CurrentLanguage = SystemLanguage();
     LoadTableComplete();
     complete();
+}
+
+void LocalizeManager::ChooseLanguage(LanguageType language) {
+    const bool known =
+        language == LanguageType::ENG || language == LanguageType::KOR || language == LanguageType::JP;
+    const LanguageType next = known ? language : SystemLanguage();
+    if (next == CurrentLanguage) return;
+    CurrentLanguage = next;
+    SetLanguage();
 }
 
 void LocalizeManager::LoadTableComplete() {

@@ -1,6 +1,7 @@
 // The display language and the texts of the language table.
 //
-// The device's system language picks one of three languages, chosen once per start in Load; the
+// The device's system language picks one of three languages in Load, unless the player chose one
+// (ChooseLanguage, applied at once to every text; NONE goes back to the system's); the
 // language only picks the font set, while every text's words come from the English column of the
 // language table (GetLanguage). Localised texts register themselves (AddItem) when they are created
 // (also before Load: they are then brought up to date by Load) and unregister (RemoveItem) before they
@@ -40,6 +41,9 @@ public:
     void LoadTableComplete();
     // Applies the current language to every registered text, in registration order (once loaded).
     void SetLanguage();
+    // The player's choice: one of the three languages, or NONE for the system's; applied at once.
+    void ChooseLanguage(LanguageType language);
+    static LanguageType SystemLanguage();
 
     // Registers a text; once loaded it gets the current language at once. False for none. Adding
     // a text twice keeps one registration.

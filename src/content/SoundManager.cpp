@@ -12,9 +12,22 @@ void SoundManager::Initialize() {
         source->loop = loop;
         source->volume = volume;
     };
-    ensure(m_bgm, "bgm", soundsynth::Music(), true, 0.45f);
-    ensure(m_dropSFX, "drop", soundsynth::Drop(), false, 0.8f);
-    ensure(m_merge, "merge", soundsynth::Merge(), false, 0.8f);
+    ensure(m_bgm, "bgm", soundsynth::Music(), true, m_bgmLevel);
+    ensure(m_dropSFX, "drop", soundsynth::Drop(), false, m_dropLevel);
+    ensure(m_merge, "merge", soundsynth::Merge(), false, m_mergeLevel);
+}
+
+float SoundManager::VolumeScale(bool bgm) {
+    auto* users = UserDataManager::Instance();
+    if (!users) return 1;
+    const UserSettingsData& s = users->GetUserSettingsData();
+    return static_cast<float>(bgm ? s.MusicVolume : s.SoundVolume) / 100.0f;
+}
+
+void SoundManager::ApplyVolume() {
+    if (m_bgm) m_bgm->SetVolume(m_bgmLevel * VolumeScale(true));
+    if (m_dropSFX) m_dropSFX->SetVolume(m_dropLevel * VolumeScale(false));
+    if (m_merge) m_merge->SetVolume(m_mergeLevel * VolumeScale(false));
 }
 
 bool SoundManager::OptionOn(bool bgm) {
@@ -24,6 +37,7 @@ bool SoundManager::OptionOn(bool bgm) {
 }
 
 void SoundManager::LoadComplete() {
+    ApplyVolume();
     ActiveBGM();
 }
 

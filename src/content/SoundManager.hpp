@@ -1,7 +1,9 @@
 // Music and the two sound effects, following the player's options.
 //
 // The clips are synthesised (content/SoundSynth). The three sources are the scene's when it sets
-// them, otherwise the manager makes its own on its object.
+// them, otherwise the manager makes its own on its object. Each source's own level (its mix) is
+// scaled by the player's music or effects volume; ApplyVolume sets them again after a change, so the
+// music playing now follows at once.
 #pragma once
 
 #include "app/base/SceneSingleton.hpp"
@@ -13,6 +15,7 @@ public:
     void LoadComplete() override;
 
     void ActiveBGM();
+    void ApplyVolume();
     void ActiveDropSound();
     void ActiveMergeSound();
 
@@ -22,4 +25,7 @@ public:
 
 private:
     static bool OptionOn(bool bgm);
+    // The player's volume, 0..1.
+    static float VolumeScale(bool bgm);
+    float m_bgmLevel = 0.45f, m_dropLevel = 0.8f, m_mergeLevel = 0.8f;
 };

@@ -25,6 +25,7 @@
 #include "ui/UIHouseAd.hpp"
 #include "ui/UIPopup_FruitRefill.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
+#include "ui/UIPopup_Review.hpp"
 #include "ui/UIPopup_SkillSelectBlock.hpp"
 
 namespace {
@@ -270,6 +271,8 @@ bool AutoPlay::ChooseItem(engine::Runtime& runtime) {
 }
 
 void AutoPlay::Observe() {
+    // The rating prompt comes between games, outside what a replay plays back: it is declined.
+    if (UIPopup_Review::GetActive()) UIPopup_Review::Instance()->Close();
     // The offer is up once its popup shows (it opens hidden and shows after the zoom).
     const bool offer = UIPopup_ResultRevive::GetActive() && Showing(UIPopup_ResultRevive::Instance());
     if (offer && !m_offerOpen) ++m_current.reviveOffers;

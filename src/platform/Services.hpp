@@ -20,6 +20,7 @@
 #include "platform/Review.hpp"
 #include "platform/Share.hpp"
 #include "platform/WebRequest.hpp"
+#include "platform/Window.hpp"
 
 namespace platform {
 
@@ -39,6 +40,9 @@ struct PlatformServices {
     INotifications* notifications = nullptr;  // none: nothing is scheduled, no permission is given
     // Opens a web address in the desktop's browser; none: nothing opens.
     std::function<bool(const std::string& address)> openWebAddress;
+    // Opens a local folder in the desktop's file manager; none: nothing opens.
+    std::function<bool(const std::string& folder)> openFolder;
+    IWindow* window = nullptr;  // none: no full-screen switch, focus follows the default
     AppPaths paths;
 };
 

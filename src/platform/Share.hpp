@@ -43,6 +43,8 @@ std::unique_ptr<IShareService> MakeDesktopShareService();
 
 // Hands an http(s) address to the desktop's browser; anything else is refused. True when handed over.
 bool OpenWebAddress(const std::string& address);
+// Opens an existing local folder in the file manager (file:// through the desktop's opener).
+bool OpenFolder(const std::string& folder);
 
 // Records every request; answers at once with `result` and `target`, or holds the answer when
 // `answerLater` is set (Answer() then delivers the oldest one still waiting).

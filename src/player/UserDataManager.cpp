@@ -111,7 +111,7 @@ void UserDataManager::LoadRecord(QuillonSaveLoad* store, T& slot, bool important
 
 void UserDataManager::LoadAll(QuillonSaveLoad* store) {
     m_saveInfoDictionary.clear();
-    m_saveInfoDictionary.reserve(7);
+    m_saveInfoDictionary.reserve(8);
     LoadRecord(store, m_userOptionData, false);
     LoadRecord(store, m_userData, true);
     LoadRecord(store, m_userShopData, true);
@@ -119,8 +119,10 @@ void UserDataManager::LoadAll(QuillonSaveLoad* store) {
     LoadRecord(store, m_userEventData, true);
     LoadRecord(store, m_userDailyAttendanceData, true);
     LoadRecord(store, m_userStageData, true);
+    LoadRecord(store, m_userSettingsData, false);
 
     m_userData.AfterLoad();
+    m_userSettingsData.AfterLoad();
     m_userShopData.AfterLoad();
     m_userResourceData.AfterLoad();
     m_userEventData.AfterLoad();
@@ -572,6 +574,32 @@ void UserDataManager::SetBGM(bool value) {
 void UserDataManager::SetSendLog(bool value) {
     m_userOptionData.SendLog = value;
     Mark(m_userOptionData);
+}
+
+void UserDataManager::SetMusicVolume(int32_t percent) {
+    m_userSettingsData.MusicVolume = std::clamp(percent, 0, 100);
+    Mark(m_userSettingsData);
+}
+
+void UserDataManager::SetSoundVolume(int32_t percent) {
+    m_userSettingsData.SoundVolume = std::clamp(percent, 0, 100);
+    Mark(m_userSettingsData);
+}
+
+void UserDataManager::SetLanguage(int32_t language) {
+    m_userSettingsData.Language = language;
+    m_userSettingsData.AfterLoad();  // out of range: automatic
+    Mark(m_userSettingsData);
+}
+
+void UserDataManager::SetPauseOnFocusLoss(bool value) {
+    m_userSettingsData.PauseOnFocusLoss = value;
+    Mark(m_userSettingsData);
+}
+
+void UserDataManager::SetColourBlind(bool value) {
+    m_userSettingsData.ColourBlind = value;
+    Mark(m_userSettingsData);
 }
 
 // ---- saved stage ----

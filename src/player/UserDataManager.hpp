@@ -1,5 +1,6 @@
-// Owner of the player's seven records. Every other part reads and changes player data only through
-// these operations; each change sets its record's field and marks the record.
+// Owner of the player's eight records (the seven of the design and the desktop settings). Every other part
+// reads and changes player data only through these operations; each change sets its record's field and marks
+// the record.
 //
 // Persistence rules:
 // - Load reads each record from the save store (primary copy, else its ".bac" backup, else a new
@@ -43,6 +44,7 @@
 #include "player/UserEventRaceData.hpp"
 #include "player/UserOptionData.hpp"
 #include "player/UserResourceData.hpp"
+#include "player/UserSettingsData.hpp"
 #include "player/UserShopData.hpp"
 #include "player/UserStageData.hpp"
 
@@ -191,6 +193,14 @@ public:
     bool GetSendLog() const { return m_userOptionData.SendLog; }
     void SetSendLog(bool value);
 
+    // ---- desktop settings (UserSettingsData); values are clamped to their ranges ----
+    const UserSettingsData& GetUserSettingsData() const { return m_userSettingsData; }
+    void SetMusicVolume(int32_t percent);
+    void SetSoundVolume(int32_t percent);
+    void SetLanguage(int32_t language);  // UserSettingsData::kAutomaticLanguage or a language
+    void SetPauseOnFocusLoss(bool value);
+    void SetColourBlind(bool value);
+
     // ---- saved stage (UserStageData) ----
     // Replaces the saved game; the list is taken over. `direct` also writes the record at once.
     void SaveStageData(int32_t score, int32_t watermelonCount, bool revive,
@@ -293,6 +303,7 @@ private:
     UserResourceData m_userResourceData;
     UserShopData m_userShopData;
     UserOptionData m_userOptionData;
+    UserSettingsData m_userSettingsData;
     UserEventRaceData m_userEventData;
     UserDailyAttendanceData m_userDailyAttendanceData;
     UserStageData m_userStageData;

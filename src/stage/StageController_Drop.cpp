@@ -214,6 +214,8 @@ void StageController_Drop::OpenRefillBreak() {
         return;
     }
     m_refillPopupOpen = true;
+    // Says why play stopped even when an advert or the rating prompt covers the break.
+    PopupGateway::Notice("UI_Toast_FruitBreak", 3.0f);
     UserDataManager* users = FindManager<UserDataManager>();
     if (users && users->GetReview()) {
         m_interstitialRoutine.Stop();

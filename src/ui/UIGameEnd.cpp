@@ -1,5 +1,8 @@
 #include "ui/UIGameEnd.hpp"
 
+#include "app/base/PopupGateway.hpp"
+#include "ui/UIPopup_Toast.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include "ads/AdManager.hpp"
@@ -166,6 +169,9 @@ void UIGameEnd::OnClick_ShareScore() {
                                  : std::string();
     auto report = [](platform::ShareResult result, const std::string& target) {
         LogDesignEvent("Share:" + target + ":" + platform::ShareResultName(result));
+        // The desktop shares to the clipboard, which shows nothing by itself.
+        if (result == platform::ShareResult::Shared && target == "Clipboard")
+            PopupGateway::Notice(UIPopup_Toast::kCopied);
     };
     platform::IShareService* share = platform::HasServices() ? platform::Services().share : nullptr;
     if (!share) {

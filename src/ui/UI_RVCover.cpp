@@ -1,8 +1,10 @@
 #include "ui/UI_RVCover.hpp"
 
 #include "ads/AdManager.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "engine/Template.hpp"
 #include "engine/ui/Button.hpp"
+#include "ui/UIPopup_Toast.hpp"
 
 void UI_RVCover::RvReady(bool ready) {
     if (m_adsButton) m_adsButton->SetInteractable(ready);
@@ -11,6 +13,19 @@ void UI_RVCover::RvReady(bool ready) {
 }
 
 void UI_RVCover::Start() {
+    // The cover answers a tap itself ("no advert available"), since the button under it takes none.
+    engine::Ref<UI_RVCover> owner(this);
+    for (auto& cover : m_coverObjects) {
+        if (!cover) continue;
+        if (auto* graphic = cover->GetComponent<engine::ui::Graphic>()) graphic->SetRaycastTarget(true);
+        auto* button = cover->GetComponent<engine::ui::Button>();
+        if (!button) button = cover->AddComponent<engine::ui::Button>();
+        button->SetTransition(engine::ui::ButtonTransition::None);
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([owner] {
+            if (owner) owner->OnClick_Cover();
+        });
+    }
     AdManager* ads = AdManager::Instance();
     if (!ads) {
         RvReady(false);
@@ -22,6 +37,10 @@ void UI_RVCover::Start() {
         if (self) self->RvReady(ready);
     });
     RvReady(ads->ReadyRewardedAdVideo);
+}
+
+void UI_RVCover::OnClick_Cover() {
+    PopupGateway::Notice(UIPopup_Toast::kNoAdvert);
 }
 
 void UI_RVCover::OnDestroy() {

@@ -374,6 +374,23 @@ TEST_F(GameFlowFixture, TheReviewIsAskedOnceByPopupOrByTheStoreService) {
     }
 }
 
+// A prompt whose popup cannot open is not used up: the player is asked at the next chance.
+TEST_F(GameFlowFixture, AReviewPromptThatCannotOpenIsNotMarkedAsAsked) {
+    users()->SetReview(false);
+    users()->SetInAppReview(false);
+    bool canOpen = false;
+    PopupGateway::Get().OpenPopup = [&](const std::string& name, const Parameters& p) {
+        if (canOpen) popups.emplace_back(name, p);
+        return canOpen;
+    };
+    gm()->AcitveReview();
+    EXPECT_FALSE(users()->GetReview());
+    canOpen = true;
+    gm()->AcitveReview();
+    EXPECT_TRUE(users()->GetReview());
+    EXPECT_EQ(PopupNames(), std::vector<std::string>{"UIPopup_Review"});
+}
+
 // Merge vibration, the hammer's heavy pulse and the tab's button pulse reach the plug-in while the
 // player's option is on, and nothing does while it is off.
 TEST_F(GameFlowFixture, HapticPulsesFollowThePlayersOption) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/GameManager.hpp"
+#include "app/base/PopupGateway.hpp"
 #include "content/SkinManager.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Template.hpp"
@@ -51,6 +52,8 @@ public:
         if (!GameManager::Instance()->StartupFinished()) return false;
         Run(90);
         if (scene == ReferenceScene::Lobby) return true;
+        // The picture is of the stage: no passing notice (the first game's hint) over it.
+        PopupGateway::Get().ShowNotice = nullptr;
         GameManager::Instance()->LoadStage();
         Run(120);
         auto* input = StageController_Input::Instance();

@@ -211,6 +211,23 @@ def icon_check():
     return svg(128, 128, body)
 
 
+def icon_star(filled):
+    """A rating star: the empty one is a pale outline, the filled one gold over it."""
+    if filled:
+        body = star(64, 68, 56, 24, fill="#FFCB2E", stroke=EDGE, stroke_width=8, stroke_linejoin="round")
+        body += star(58, 58, 22, 9, fill="#FFF3B0", opacity=0.8)
+    else:
+        body = star(64, 68, 56, 24, fill="#E9DCCB", stroke="#B59D84", stroke_width=8, stroke_linejoin="round")
+    return svg(128, 128, body)
+
+
+def slider_knob():
+    body = circle(32, 34, 26, fill="#000000", opacity=0.2)
+    body += circle(32, 30, 26, fill="#FFFFFF", stroke=EDGE, stroke_width=6)
+    body += circle(32, 30, 10, fill="#FFCB2E")
+    return svg(64, 64, body)
+
+
 def icon_lock():
     body = path("M 40 60 L 40 42 Q 40 18 64 18 Q 88 18 88 42 L 88 60", fill="none", stroke=EDGE, stroke_width=14)
     body += path("M 40 60 L 40 42 Q 40 18 64 18 Q 88 18 88 42 L 88 60", fill="none", stroke="#B9BFC9", stroke_width=6)
@@ -317,6 +334,9 @@ def build():
     write(ATLAS, "icon_off", icon_off())
     write(ATLAS, "icon_check", icon_check())
     write(ATLAS, "icon_lock", icon_lock())
+    write(ATLAS, "icon_star", icon_star(True))
+    write(ATLAS, "icon_star_empty", icon_star(False))
+    write(ATLAS, "slider_knob", slider_knob())
     write(ATLAS, "logo", logo())
 
 

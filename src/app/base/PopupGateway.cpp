@@ -7,3 +7,7 @@ bool PopupGateway::Open(const std::string& popupName, const Parameters& paramete
     spdlog::warn("popup {} cannot be shown", popupName);
     return false;
 }
+
+void PopupGateway::Notice(const std::string& wordCode, float seconds) {
+    if (auto& show = Get().ShowNotice) show(wordCode, seconds);
+}

@@ -131,6 +131,14 @@ void AudioSource::Play() {
     m_endsAt = Runtime::HasCurrent() ? Runtime::Current().time().unscaledTime + clip->length() : 0;
 }
 
+void AudioSource::SetVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    // A clip already playing changes level at once (the chunk's level is read while mixing).
+    if (m_channel >= 0 && Audio::IsOpen() && m_channel < static_cast<int>(g_channelOwners.size()) &&
+        g_channelOwners[m_channel] == this && clip && clip->chunk())
+        Mix_VolumeChunk(static_cast<Mix_Chunk*>(clip->chunk()), static_cast<int>(volume * MIX_MAX_VOLUME));
+}
+
 void AudioSource::Stop() {
     m_silentPlaying = false;
     if (m_channel >= 0 && Audio::IsOpen() && m_channel < static_cast<int>(g_channelOwners.size()) &&

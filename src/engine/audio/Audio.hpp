@@ -48,6 +48,8 @@ public:
     float volume = 1.0f;
 
     void Play();
+    // Sets volume (clamped to 0..1); a clip playing now follows at once.
+    void SetVolume(float volume);
     void Stop();
     bool isPlaying() const;
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Mask.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace engine::ui {
@@ -18,7 +19,7 @@ bool EnsureTypesRegistered() {
     return RectTransform::RegisterType() && Canvas::RegisterType() && CanvasScaler::RegisterType() &&
            Image::RegisterType() && Text::RegisterType() && TextCurve::RegisterType() &&
            Button::RegisterType() && ScrollRect::RegisterType() && Mask::RegisterType() &&
-           InputField::RegisterType() && EventSystem::RegisterType();
+           InputField::RegisterType() && EventSystem::RegisterType() && Slider::RegisterType();
 }
 
 }  // namespace engine::ui

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
 #include "platform/Share.hpp"
 
 namespace platform {
@@ -37,6 +39,20 @@ bool OpenWebAddress(const std::string& address) {
     }
     if (SDL_OpenURL(address.c_str()) != 0) {
         spdlog::warn("the browser could not be started: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool OpenFolder(const std::string& folder) {
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        spdlog::warn("no such folder; nothing opened");
+        return false;
+    }
+    const std::string uri = "file://" + std::filesystem::absolute(folder, ec).string();
+    if (SDL_OpenURL(uri.c_str()) != 0) {
+        spdlog::warn("the file manager could not be started: {}", SDL_GetError());
         return false;
     }
     return true;

@@ -497,7 +497,7 @@ void SdlDriver::HandleKey(const SDL_KeyboardEvent& e, engine::Runtime& runtime) 
 }
 
 void SdlDriver::ApplyActivity(engine::Runtime& runtime) {
-    const bool active = m_focused && !m_minimized;
+    const bool active = (m_focused || !m_pauseWhenUnfocused) && !m_minimized;
     if (active == m_active) return;
     m_active = active;
     if (!active) {
@@ -517,6 +517,10 @@ void SdlDriver::Raise() {
     SDL_ShowWindow(m_window);
     SDL_RestoreWindow(m_window);
     SDL_RaiseWindow(m_window);
+}
+
+void SdlDriver::SetFullscreen(bool on) {
+    if (Fullscreen() != on) ToggleFullscreen();
 }
 
 void SdlDriver::ToggleFullscreen() {

@@ -11,9 +11,10 @@
 // - Pointer positions are view pixels, origin bottom left, y up. The left mouse button is finger 0,
 //   touch fingers 1, 2, ...; the events SDL synthesises from one for the other are dropped, so a
 //   finger never counts twice.
-// - The app is paused while its window is minimised or unfocused; pause and resume are sent on change
-//   only, and a pause cancels the touches in progress. Paused, the loop wakes ten times a second (or
-//   on an event) and a minimised or hidden window presents nothing.
+// - The app is paused while its window is minimised or unfocused (unfocused only while
+//   SetPauseWhenUnfocused is on, the default); pause and resume are sent on change only, and a pause cancels
+//   the touches in progress. Paused, the loop wakes ten times a second (or on an event) and a minimised or
+//   hidden window presents nothing.
 // - Headless (tests, tools): the dummy video driver unless SDL_VIDEODRIVER says otherwise, no window,
 //   a software renderer onto HeadlessSurface(), a fixed frame delta and no sleeping; window.json is
 //   neither read nor written.
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "engine/Runtime.hpp"
+#include "platform/Window.hpp"
 #include "platform/desktop/TouchFolder.hpp"
 
 namespace platform {
@@ -56,7 +58,7 @@ engine::Vector2 WindowToView(float x, float y, int winW, int winH, int outW, int
 // shorter than the target (under 1 / (1.5 x target)) shows the wait was not honoured.
 double FramePacingSleep(double elapsed, int targetFrameRate, bool vsync);
 
-class SdlDriver {
+class SdlDriver final : public IWindow {
 public:
     SdlDriver() = default;
     ~SdlDriver() { Close(); }
@@ -103,7 +105,9 @@ public:
     bool Paused() const { return !m_active; }
     // The window is minimised or hidden: the game is in the background (unfocused is not enough).
     bool Hidden() const { return m_minimized; }
-    bool Fullscreen() const;
+    bool Fullscreen() const override;
+    void SetFullscreen(bool on) override;
+    void SetPauseWhenUnfocused(bool on) override { m_pauseWhenUnfocused = on; }
     // Brings the window back and to the front, shown and restored if minimised (a reminder was
     // clicked, or a second start asked for it); nothing headless.
     void Raise();
@@ -126,6 +130,7 @@ private:
     void HandleKey(const SDL_KeyboardEvent& e, engine::Runtime& runtime);
     void ApplyActivity(engine::Runtime& runtime);
     void ToggleFullscreen();
+    bool m_pauseWhenUnfocused = true;
     void RememberWindowedGeometry();
     bool LoadWindowState(WindowState& out) const;
     void SaveWindowState();

@@ -173,9 +173,9 @@ TEST_F(InterfaceFixture, PopupsOpenedLaterTakeTheLanguageFontAndTheEnglishWords)
     EXPECT_EQ(text->text(), "Not enough coins!");
     auto* ok = UIPopup_CommonAlert::Instance()->transform().Find("NotEnoughGold/Panel/Ok/Label");
     EXPECT_EQ(ok->gameObject().GetComponent<engine::ui::Text>()->styleIndex(), 1);  // outlined stays outlined
-    // The start-up's update popups are not built yet: the gateway says so.
-    EXPECT_FALSE(PopupGateway::Open("UIPopup_UpdateNotice", {std::function<void(int)>([](int) {})}));
-    EXPECT_FALSE(PopupGateway::Open("UIPopup_UpdateReward"));
+    // The start-up's update popups open through the gateway too.
+    EXPECT_TRUE(PopupGateway::Open("UIPopup_UpdateNotice", {std::function<void(int)>([](int) {})}));
+    EXPECT_TRUE(PopupGateway::Open("UIPopup_UpdateReward"));
 }
 
 // Renders the loading screen, the wait popup and the alert headless. With VDD_UI_SCREENSHOTS set to a
