@@ -143,10 +143,23 @@ void RedisProcess::Kill() {
 }
 
 void RedisProcess::Start() {
-    std::vector<std::string> args{
-        "redis-server", "--port",    std::to_string(m_port), "--bind",      "127.0.0.1",
-        "--save",       "",          "--appendonly",         "yes",         "--dir",
-        m_dir,          "--logfile", m_dir + "/redis.log",   "--daemonize", "no"};
+    std::vector<std::string> args{"redis-server",
+                                  "--port",
+                                  std::to_string(m_port),
+                                  "--bind",
+                                  "127.0.0.1",
+                                  "--save",
+                                  "",
+                                  "--appendonly",
+                                  "yes",
+                                  "--appendfsync",
+                                  "always",
+                                  "--dir",
+                                  m_dir,
+                                  "--logfile",
+                                  m_dir + "/redis.log",
+                                  "--daemonize",
+                                  "no"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

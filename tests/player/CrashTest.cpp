@@ -156,8 +156,10 @@ void Report(int fd, char kind, int64_t value, int64_t t) {
     auto total = [&] { return static_cast<int64_t>(users->GetGold()) + users->GetDelayedGold(); };
     int32_t gen = users->GetUserStageData().Score;
     int64_t last = MonotonicNs();
-    Report(fd, 'R', total(), last);
+    // The stage first: 'R' tells the parent the child is ready, and a kill right after it must not
+    // find a stored stage the log has not shown yet.
     Report(fd, 'S', gen, last);
+    Report(fd, 'R', total(), last);
 
     for (;; ++frame) {
         const int64_t now = MonotonicNs();
