@@ -35,6 +35,8 @@
 #include "ui/UIInGame.hpp"
 #include "ui/UILobbyPageController.hpp"
 #include "ui/UIPopupManager.hpp"
+#include "ui/UIPopup_DailyAttendance.hpp"
+#include "ui/UIPopup_EventRace.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
 #include "ui/UIRank.hpp"
 #include "ui/UIShop.hpp"
@@ -190,6 +192,15 @@ void InstallPlayerLinks() {
         if (!row) return std::nullopt;
         return AttendanceRow{row->Day, row->RewardItemType, row->RewardItemValue,
                              row->AlternativeRewardItemType, row->AlternativeRewardValue};
+    };
+    player.DailyAttendancePopupRefresh = [] {
+        if (!UIPopup_DailyAttendance::GetActive()) return;
+        auto* popup = UIPopup_DailyAttendance::Instance();
+        popup->SetContent();
+        popup->SetButton();
+    };
+    player.EventRacePopupSetContent = [] {
+        if (UIPopup_EventRace::GetActive()) UIPopup_EventRace::Instance()->SetContent();
     };
     player.HomeSetDailyAttendanceButton = [] {
         auto* lobby = UILobbyPageController::Instance();
