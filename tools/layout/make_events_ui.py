@@ -20,7 +20,13 @@ A = "EventRaceAtlas/"
 # per runner figure: limb colour (a darker shade of the body), face scale and face height
 LIMBS = ["#E0701A", "#C93A4E", "#6E44B8", "#4F9A30", "#D99A20"]
 FACE_SCALES = [1.0, 0.95, 1.0, 0.95, 1.0]
-FACE_HEIGHTS = [6, 4, 6, 4, 8]
+FACE_HEIGHTS = [12, 10, 12, 10, 14]
+
+
+def sliced_panel(rect, children):
+    """The popup's panel, nine-sliced so a tall panel keeps its corners round."""
+    return node("Panel", [rect, {"type": "Image", "m_raycastTarget": True, "m_sprite": "UICommon/panel",
+                                 "m_type": "Sliced"}], children)
 
 
 def rooted(item, prefix):
@@ -145,7 +151,7 @@ def daily_attendance():
             "m_closeButtons": ["Panel/Close#Button"]}
     return node("UIPopup_DailyAttendance", [rt(), comp], [
         image("Dim", rt(), [0, 0, 0, 0.55], raycast=True),
-        image("Panel", centre((0, 0), (w, h)), sprite="UICommon/panel", raycast=True, children=kids),
+        sliced_panel(centre((0, 0), (w, h)), kids),
     ])
 
 
@@ -163,7 +169,7 @@ def runner(no, y):
         plain("LegR", rt((0.5, 0.5), (0.5, 0.5), (0.5, 1), (20, -28), (24, 52)), A + "runner_limb"),
         plain("ArmL", rt((0.5, 0.5), (0.5, 0.5), (0.5, 1), (-44, 6), (22, 46)), A + "runner_limb"),
         plain("Body", centre((0, 0), (100, 106)), A + "runner_body_0"),
-        plain("Face", centre((0, 4), (68, 44)), A + "runner_face_0_normal"),
+        plain("Face", centre((0, 12), (82, 52)), A + "runner_face_0_normal"),
         plain("ArmR", rt((0.5, 0.5), (0.5, 0.5), (0.5, 1), (44, 6), (22, 46)), A + "runner_limb"),
     ])
     bubble_mine = sliced("ScoreMine", centre((118, 8), (140, 50)), "UICommon/button_yellow", children=[
@@ -211,7 +217,7 @@ def event_race():
         plain("Flag", centre((0, 330), (200, 300)), A + "goal_flag"),
         node("Line", [centre((0, 80), (800, 180))], [
             plain(f"Body{i}", centre((-300 + 150 * i, 0), (120, 128)), A + f"runner_body_{i}") for i in range(5)
-        ] + [plain(f"Face{i}", centre((-300 + 150 * i, 4), (82, 52)), A + f"runner_face_{i}_normal") for i in range(5)]),
+        ] + [plain(f"Face{i}", centre((-300 + 150 * i, 14), (98, 62)), A + f"runner_face_{i}_normal") for i in range(5)]),
         text("Desc", 44, "Race four rivals for 72 hours.", rect=centre((0, -110), (820, 160)), wrap=True),
         time_row("Ends", "UI_Popup_EventRace_EndsIn", "Ends in", -240),
         button("Join", "UICommon/button_green", centre((0, -420), (480, 150)), "Join", "UI_Popup_EventRace_Join"),
@@ -264,7 +270,7 @@ def event_race():
             "m_closeButtons": ["Panel/Close#Button"]}
     return node("UIPopup_EventRace", [rt(), comp], [
         image("Dim", rt(), [0, 0, 0, 0.55], raycast=True),
-        image("Panel", centre((0, 0), (w, h)), sprite="UICommon/panel", raycast=True, children=kids),
+        sliced_panel(centre((0, 0), (w, h)), kids),
     ])
 
 
