@@ -171,6 +171,12 @@ int main(int argc, char** argv) {
                    "Open the lobby on this page: shop, skin, home or rank (for screenshots)");
     cli.add_option("--popup", view.popup,
                    "Open this popup once the lobby shows, e.g. UIPopup_Profile or UIPopup_EditName");
+    cli.add_option(
+        "--attendance", view.attendance,
+        "Put the attendance calendar on this day once the lobby shows: 8 (days before claimed) or 8+ "
+        "(day 8 claimed too)");
+    cli.add_option("--race", view.race,
+                   "Put the race in this state once the lobby shows: Start, Running, Won or Lost");
     std::string lookSkin, lookBG;
     cli.add_option("--skin", lookSkin, "Play this run in a fruit skin, e.g. Animal (for looking at art)");
     cli.add_option("--bg", lookBG, "Play this run in a background, e.g. Space (for looking at art)");

@@ -7,10 +7,15 @@
 #include "ads/Analytics.hpp"
 #include "app/GameManager.hpp"
 #include "app/UIManager.hpp"
+#include "app/base/DataManager.hpp"
 #include "app/base/FindManager.hpp"
 #include "app/base/PopupGateway.hpp"
 #include "content/LocalizeManager.hpp"
 #include "content/SkinManager.hpp"
+#include "content/SpriteManager.hpp"
+#include "content/TableDailyAttendance.hpp"
+#include "content/TableNickname.hpp"
+#include "player/EventManager.hpp"
 #include "player/NotificationManager.hpp"
 #include "player/PlayerLinks.hpp"
 #include "player/UserDataManager.hpp"
@@ -26,9 +31,12 @@
 #include "ui/UIController_Score.hpp"
 #include "ui/UIController_Skill.hpp"
 #include "ui/UIController_Status.hpp"
+#include "ui/UIHome.hpp"
 #include "ui/UIInGame.hpp"
 #include "ui/UILobbyPageController.hpp"
 #include "ui/UIPopupManager.hpp"
+#include "ui/UIPopup_DailyAttendance.hpp"
+#include "ui/UIPopup_EventRace.hpp"
 #include "ui/UIPopup_ResultRevive.hpp"
 #include "ui/UIRank.hpp"
 #include "ui/UIShop.hpp"
@@ -164,6 +172,43 @@ void InstallPlayerLinks() {
     };
     player.LogDesignEvent = [](const std::string& name) {
         if (auto* analytics = FindManager<Analytics>()) analytics->LogDesignEvent(name);
+    };
+    player.CheckEventRace = [] {
+        if (auto* events = FindManager<EventManager>()) events->CheckEvent_Race();
+    };
+    player.EventRacePhaseChanged = [](EventRaceState state) {
+        if (auto* events = FindManager<EventManager>()) events->OnPhaseChanged(state);
+    };
+    player.GetRandomNicknameList = [](int32_t count) {
+        auto* data = FindManager<DataManager>();
+        auto* names = data ? data->GetTable<TableNickname>() : nullptr;
+        return names ? names->GetRandomNicknameList(count) : std::vector<std::string>{};
+    };
+    player.GetRandomFlagName = [] {
+        auto* sprites = FindManager<SpriteManager>();
+        engine::SpritePtr flag = sprites ? sprites->GetRandomFlagSprite() : nullptr;
+        return flag ? flag->name() : std::string(SpriteManager::kNoFlag);
+    };
+    player.GetDailyAttendance = [](int32_t day) -> std::optional<AttendanceRow> {
+        auto* data = FindManager<DataManager>();
+        auto* table = data ? data->GetTable<TableDailyAttendance>() : nullptr;
+        const DailyAttendance* row = table ? table->GetDailyAttendance(day) : nullptr;
+        if (!row) return std::nullopt;
+        return AttendanceRow{row->Day, row->RewardItemType, row->RewardItemValue,
+                             row->AlternativeRewardItemType, row->AlternativeRewardValue};
+    };
+    player.DailyAttendancePopupRefresh = [] {
+        if (!UIPopup_DailyAttendance::GetActive()) return;
+        auto* popup = UIPopup_DailyAttendance::Instance();
+        popup->SetContent();
+        popup->SetButton();
+    };
+    player.EventRacePopupSetContent = [] {
+        if (UIPopup_EventRace::GetActive()) UIPopup_EventRace::Instance()->SetContent();
+    };
+    player.HomeSetDailyAttendanceButton = [] {
+        auto* lobby = UILobbyPageController::Instance();
+        if (auto* home = lobby ? lobby->GetPage<UIHome>() : nullptr) home->SetDailyAttendanceButton();
     };
     PlayerLinks::Install(std::move(player));
 }

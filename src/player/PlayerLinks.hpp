@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/base/GameTypes.hpp"
 #include "app/base/LinkTable.hpp"
@@ -38,6 +39,15 @@ struct CoinFly {
     engine::Vector3 Target{};  // the status bar's coin counter (UIController_Status.m_moneyTarget)
     engine::Vector2 Range{kBurstNear, kBurstFar};
     int32_t Coins = 0;  // this effect's share
+};
+
+// One row of the attendance calendar, as the calendar's table holds it.
+struct AttendanceRow {
+    int32_t Day = 0;
+    RewardType RewardItemType = RewardType::None;
+    int32_t RewardItemValue = 0;  // for a Skin, the SkinType value
+    RewardType AlternativeRewardItemType = RewardType::None;
+    int32_t AlternativeRewardValue = 0;
 };
 
 struct PlayerLinks : LinkTable<PlayerLinks> {
@@ -80,4 +90,15 @@ struct PlayerLinks : LinkTable<PlayerLinks> {
     // After SetEventRace stored a new phase and marked the record: the race side draws the opponents
     // on Running (through EditEventRaceData), refreshes its popup on End and sends its design events.
     std::function<void(EventRaceState)> EventRacePhaseChanged;
+    // TableNickname.GetRandomNicknameList: count + 1 distinct names (maybe fewer); empty: none.
+    std::function<std::vector<std::string>(int32_t count)> GetRandomNicknameList;
+    // The name of a random flag sprite (SpriteManager.GetRandomFlagSprite); empty: none.
+    std::function<std::string()> GetRandomFlagName;
+    std::function<void()> EventRacePopupSetContent;  // UIPopup_EventRace.SetContent, when it is open
+
+    // ---- the attendance calendar (DailyManager) ----
+    // TableDailyAttendance.GetDailyAttendance; none without the table or the row.
+    std::function<std::optional<AttendanceRow>(int32_t day)> GetDailyAttendance;
+    std::function<void()> HomeSetDailyAttendanceButton;  // UIHome.SetDailyAttendanceButton
+    std::function<void()> DailyAttendancePopupRefresh;   // UIPopup_DailyAttendance content and buttons
 };

@@ -128,6 +128,7 @@ void UserDataManager::LoadAll(QuillonSaveLoad* store) {
     m_userEventData.AfterLoad();
     m_userDailyAttendanceData.AfterLoad();
     m_userStageData.AfterLoad();
+    RepairEventRace();
     const LookOverride& look = LookOverrideSlot();
     if (look.Skin) {
         spdlog::info("this run plays in the skin {}", engine::EnumName(*look.Skin));
@@ -733,6 +734,11 @@ void UserDataManager::SyncDelayedGold() {
     Mark(m_userResourceData);
 }
 
+void UserDataManager::SetDailyResetNextTime(int32_t day) {
+    m_userResourceData.DailyResetTime = day;
+    Mark(m_userResourceData);
+}
+
 int32_t UserDataManager::GetDelayedGold() const {
     int64_t sum = 0;
     for (const auto& [id, coins] : m_userResourceData.DelayedAddGoldDictionary) sum += coins;
@@ -807,9 +813,112 @@ int32_t UserDataManager::GetEventRaceScore(int32_t userNo) const {
     return it == m_userEventData.HumanInfoDictionary.end() ? 0 : it->second.Score;
 }
 
+int32_t UserDataManager::GetEventRaceTopScore() const {
+    int32_t top = m_userEventData.MyScore;
+    for (int32_t no = 1; no <= UserEventRaceData::kOpponentCount; ++no)
+        top = std::max(top, GetEventRaceScore(no));
+    return top;
+}
+
+const EventRaceHumanInfo* UserDataManager::GetEventRanceInfo(int32_t userNo) const {
+    const auto it = m_userEventData.HumanInfoDictionary.find(userNo);
+    return userNo == 0 || it == m_userEventData.HumanInfoDictionary.end() ? nullptr : &it->second;
+}
+
+int32_t UserDataManager::GetEventRaceCharacterNo(int32_t userNo) const {
+    if (userNo == 0) return m_userEventData.MyCharacterNo;
+    const auto* info = GetEventRanceInfo(userNo);
+    return info ? info->CharacterNo : 0;
+}
+
+std::string UserDataManager::GetEventRaceName(int32_t userNo) const {
+    if (userNo == 0) return m_userData.UserName.value_or("");
+    const auto* info = GetEventRanceInfo(userNo);
+    return info ? info->Name.value_or("") : std::string();
+}
+
+std::string UserDataManager::GetEventRaceCountryCode(int32_t userNo) const {
+    if (userNo == 0) return m_userData.ContryCode.value_or("");
+    const auto* info = GetEventRanceInfo(userNo);
+    return info ? info->CountryCode.value_or("") : std::string();
+}
+
+void UserDataManager::RepairEventRace() {
+    auto& e = m_userEventData;
+    const int32_t state = static_cast<int32_t>(e.EventRaceState);
+    const bool known = state >= static_cast<int32_t>(::EventRaceState::None) &&
+                       state <= static_cast<int32_t>(::EventRaceState::End);
+    bool damaged = !known;
+    if (e.EventRaceState == ::EventRaceState::Running || e.EventRaceState == ::EventRaceState::End) {
+        for (int32_t no = 1; no <= UserEventRaceData::kOpponentCount; ++no) {
+            const auto* info = GetEventRanceInfo(no);
+            if (!info || info->CharacterNo < 0 || info->CharacterNo >= UserEventRaceData::kFigureCount)
+                damaged = true;
+        }
+        if (e.MyCharacterNo < 0 || e.MyCharacterNo >= UserEventRaceData::kFigureCount) damaged = true;
+    }
+    if (!damaged) return;
+    // Showing it would ask for opponents that are not there; the race ends and the next one is offered
+    // after the usual wait.
+    spdlog::warn("UserDataManager: the stored race (state {}, {} opponents) is damaged; it ends as Wait",
+                 state, e.HumanInfoDictionary.size());
+    auto* vars = VariableManager::Instance();
+    e.EventRaceState = ::EventRaceState::Wait;
+    e.EventTime = SatAdd(Now(), vars ? vars->EventRaceWaitTime : 0);
+    e.HumanInfoDictionary.clear();
+    e.MyScore = 0;
+    e.ClaimPrize = true;  // nothing is left to claim
+    Mark(e);
+}
+
 UserDailyAttendanceData& UserDataManager::EditDailyAttendanceData() {
     Mark(m_userDailyAttendanceData);
     return m_userDailyAttendanceData;
+}
+
+void UserDataManager::SetDailyAttendanceCurrentDay(int32_t day) {
+    if (day > UserDailyAttendanceData::kDayCount) {
+        ResetDailyAttendance();
+        return;
+    }
+    EditDailyAttendanceData().CurrentDay = day;
+}
+
+void UserDataManager::ResetDailyAttendance() {
+    auto& a = EditDailyAttendanceData();
+    a.CurrentDay = 1;
+    a.ReceiveCheckDictionary.clear();
+}
+
+void UserDataManager::CheckDailyAttendanceReceiveReward(UserDailyAttendanceData::ReceiveType receiveType) {
+    CheckDailyAttendanceReceiveReward(m_userDailyAttendanceData.CurrentDay, receiveType);
+}
+
+void UserDataManager::CheckDailyAttendanceReceiveReward(int32_t day,
+                                                        UserDailyAttendanceData::ReceiveType receiveType) {
+    EditDailyAttendanceData().ReceiveCheckDictionary[day] = receiveType;
+}
+
+UserDailyAttendanceData::ReceiveType UserDataManager::GetDailyAttendanceReceiveType(int32_t day) const {
+    const auto& entries = m_userDailyAttendanceData.ReceiveCheckDictionary;
+    const auto it = entries.find(day);
+    return it == entries.end() ? UserDailyAttendanceData::ReceiveType::None : it->second;
+}
+
+bool UserDataManager::IsDailyAttendanceReceiveReward(int32_t day) const {
+    return GetDailyAttendanceReceiveType(day) != UserDailyAttendanceData::ReceiveType::None;
+}
+
+bool UserDataManager::IsDailyAttendanceReceiveReward(int32_t day, bool alter) const {
+    using R = UserDailyAttendanceData::ReceiveType;
+    const R r = GetDailyAttendanceReceiveType(day);
+    return alter ? (r == R::AlterClaim || r == R::AlterOneMore) : (r == R::Claim || r == R::OneMore);
+}
+
+bool UserDataManager::IsDailyAttendanceOneMoreReceiveReward(int32_t day) const {
+    using R = UserDailyAttendanceData::ReceiveType;
+    const R r = GetDailyAttendanceReceiveType(day);
+    return r == R::OneMore || r == R::AlterOneMore;
 }
 
 static const bool kRegistered = engine::RegisterComponent<UserDataManager>("UserDataManager", [](auto& t) {

@@ -222,6 +222,7 @@ public:
     // Restores today's free coin gifts and sets the next reset to tomorrow's day number.
     void DailyReset();
     int32_t GetDailyResetNextTime() const { return m_userResourceData.DailyResetTime; }
+    void SetDailyResetNextTime(int32_t day);
     int32_t GetHeart() const { return m_userResourceData.Heart; }
     // Clamps to 0..HeartMaxCount; spending the first heart of a full stock starts the refill period;
     // re-evaluates the heart scheduler.
@@ -254,10 +255,34 @@ public:
     // addScore, its LastCheckTime = now). Saturates instead of wrapping.
     void SetEventRaceScore(int32_t userNo, int32_t addScore);
     int32_t GetEventRaceScore(int32_t userNo) const;
+    // The largest of the player's and the four opponents' scores.
+    int32_t GetEventRaceTopScore() const;
+    // The opponent `userNo` (1 to 4); none for the player or a missing opponent.
+    const EventRaceHumanInfo* GetEventRanceInfo(int32_t userNo) const;
+    // For 0 the player's figure, name and country; otherwise the opponent's (0 and empty if missing).
+    int32_t GetEventRaceCharacterNo(int32_t userNo) const;
+    std::string GetEventRaceName(int32_t userNo) const;
+    std::string GetEventRaceCountryCode(int32_t userNo) const;
 
     // ---- attendance (UserDailyAttendanceData) ----
     // For the attendance calendar's own operations: the record, marked as changed.
     UserDailyAttendanceData& EditDailyAttendanceData();
+    int32_t GetDailyAttendanceCurrentDay() const { return m_userDailyAttendanceData.CurrentDay; }
+    // A day past the last one starts the calendar again (ResetDailyAttendance).
+    void SetDailyAttendanceCurrentDay(int32_t day);
+    // Day 1, nothing claimed.
+    void ResetDailyAttendance();
+    // Stores what was claimed on the current day (or on `day`), replacing what was there.
+    void CheckDailyAttendanceReceiveReward(UserDailyAttendanceData::ReceiveType receiveType);
+    void CheckDailyAttendanceReceiveReward(int32_t day, UserDailyAttendanceData::ReceiveType receiveType);
+    UserDailyAttendanceData::ReceiveType GetDailyAttendanceReceiveType(int32_t day) const;
+    // Something was claimed on `day`.
+    bool IsDailyAttendanceReceiveReward(int32_t day) const;
+    // alter false: the main reward was claimed (Claim, OneMore); true: the alternative (AlterClaim,
+    // AlterOneMore).
+    bool IsDailyAttendanceReceiveReward(int32_t day, bool alter) const;
+    // The day's reward was claimed a second time after an advert.
+    bool IsDailyAttendanceOneMoreReceiveReward(int32_t day) const;
 
     // ---- the records, read-only ----
     const UserData& GetUserData() const { return m_userData; }
@@ -288,6 +313,9 @@ private:
     void Tell(std::string message);
     void ShowNotices(float seconds);
     void NoteWriteResult(bool ok);
+    // A stored race that cannot be shown or run (a running or ended race without its four opponents,
+    // an unknown phase) ends as Wait.
+    void RepairEventRace();
     void SetRankResetTime(int32_t& resetTime, int32_t& worldRank, int32_t& nationalRank, int32_t& bestScore,
                           int32_t time, int32_t periodType);
 

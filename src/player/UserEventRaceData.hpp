@@ -57,6 +57,10 @@ struct EventRaceHumanInfo {
 
 class UserEventRaceData : public SaveData {
 public:
+    static constexpr int32_t kOpponentCount = 4;
+    static constexpr int32_t kFigureCount =
+        5;  // runner figures 0 to 4: one each for the player and opponents
+
     ::EventRaceState EventRaceState = ::EventRaceState::None;
     int32_t EventTime = 0;
     bool ClaimPrize = false;

@@ -176,7 +176,17 @@ void UserScheduleManager::DailyResetRule() {
     auto* users = UserDataManager::Instance();
     auto* time = TimeManager::Instance();
     if (!users || !time) return;
-    if (time->GetCurrentDay() < users->GetDailyResetNextTime()) return;
+    const int32_t today = time->GetCurrentDay();
+    if (users->GetDailyResetNextTime() > today + 1) {
+        // Set on a clock that ran ahead (or one set back since): the next reset is tomorrow at the
+        // latest, or no reset would come for as long as the clock was wrong.
+        spdlog::warn(
+            "UserScheduleManager: the next daily reset (day {}) lies beyond tomorrow (day {}); it is "
+            "brought to tomorrow",
+            users->GetDailyResetNextTime(), today + 1);
+        users->SetDailyResetNextTime(today + 1);
+    }
+    if (today < users->GetDailyResetNextTime()) return;
     users->DailyReset();
     Publish(Type::DailyReset, "Reset");
 }
@@ -214,6 +224,19 @@ void UserScheduleManager::EventRaceRule() {
     auto remain = [&] {
         return static_cast<int64_t>(users->GetEventRaceEventTime()) - time->GetCurrentTime();
     };
+    if (auto* vars = VariableManager::Instance()) {
+        const int64_t length = state == EventRaceState::Wait      ? vars->EventRaceWaitTime
+                               : state == EventRaceState::Start   ? vars->EventRaceStartTime
+                               : state == EventRaceState::Running ? vars->EventRaceRunningTime
+                                                                  : vars->EventRaceEndTime;
+        if (remain() > length) {
+            // The clock was set back: the phase cannot last longer than its own length.
+            spdlog::warn(
+                "UserScheduleManager: the race phase {} ends in {} s, more than its {} s; it ends then",
+                engine::EnumName(state), remain(), length);
+            users->SetEventRaceEventTime(static_cast<int32_t>(time->GetCurrentTime() + length));
+        }
+    }
     if (remain() < 0) {
         // One phase per tick: each new phase is timed from the tick that saw the deadline.
         switch (state) {

@@ -23,6 +23,7 @@ import make_flags
 import make_fruit
 import make_fruit_us
 import make_dessert
+import make_event_race
 import make_gameend
 import make_halloween
 import make_hud
@@ -43,6 +44,7 @@ from svgkit import ART_ROOT
 
 MODULES = [make_fruit, make_kitchen, make_burst, make_icons, make_flags, make_ui, make_shop, make_hud, make_lobby,
            make_gameend, make_rank]
+MODULES += [make_event_race]
 MODULES += [make_bg_mountain, make_bg_fernwick, make_bg_halloween, make_bg_space]
 MODULES += [make_slime, make_winter, make_fruit_us]
 MODULES += [make_bg_kitchenads, make_bg_dessert, make_bg_tessaly, make_bg_winter]
