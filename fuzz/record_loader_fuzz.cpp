@@ -38,7 +38,7 @@ namespace {
 
 const char* const kRecords[] = {"UserOptionData",   "UserData",          "UserShopData",
                                 "UserResourceData", "UserEventRaceData", "UserDailyAttendanceData",
-                                "UserStageData"};
+                                "UserStageData",    "UserSettingsData"};
 
 struct Bed {
     platform::DeploymentSettings deployment;

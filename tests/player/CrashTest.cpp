@@ -47,7 +47,7 @@ constexpr int kFruits = 60;
 
 const char* const kRecords[] = {"UserOptionData",   "UserData",          "UserShopData",
                                 "UserResourceData", "UserEventRaceData", "UserDailyAttendanceData",
-                                "UserStageData"};
+                                "UserStageData",    "UserSettingsData"};
 
 int64_t MonotonicNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

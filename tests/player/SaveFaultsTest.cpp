@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const char* const kRecords[] = {"UserOptionData",   "UserData",          "UserShopData",
                                 "UserResourceData", "UserEventRaceData", "UserDailyAttendanceData",
-                                "UserStageData"};
+                                "UserStageData",    "UserSettingsData"};
 const std::string kOtherKey = "AnotherKeyOf32CharactersExactly!";
 
 struct SaveFaults : PlayerFixture {
@@ -66,7 +66,7 @@ TEST_F(SaveFaults, AnotherKeyKeepsEveryCopyUntouchedSaysSoAndTheRightKeyBringsTh
     EarnAndSave(123, 4567);
     const int32_t gold = users->GetGold();
     const auto before = Copies();
-    ASSERT_EQ(before.size(), 14u);
+    ASSERT_EQ(before.size(), 2 * std::size(kRecords));
 
     Restart(kOtherKey);
     EXPECT_TRUE(store->RefusesRecords());

@@ -5,7 +5,7 @@
 
 A fresh player, on a private X display: Play, drop fruits until the box overflows, Revive by
 watching the rewarded advert (its countdown, the fruit popping, play going on), the fruit-allowance
-break when it comes, decline the next offer, double the coins on the game-end screen (the medium
+break when it comes, decline the next offer, close the rating prompt, double the coins on the game-end screen (the medium
 rectangle under the buttons), go Home (the interstitial), fill the hearts by advert, then take an
 item by advert in a new game. Rewarded adverts are shortened to 6 s. Needs Xvfb, xdotool and
 ImageMagick's import. The game's log is OUT_DIR/game-<size>.log. Exit status 1 when a step does not
@@ -38,6 +38,7 @@ HEART_REFILL = (540, 1190)
 ITEM_CHANGE = (756, 1630)
 OFFER_USE = (540, 1080)
 REFILL_OK = (540, 1150)
+REVIEW_CLOSE = (930, 636)
 
 
 class Game:
@@ -96,6 +97,12 @@ class Game:
                 break
             time.sleep(0.1)
         return None
+
+    def showing(self, popup):
+        """Whether the log says `popup` is up now (shown more often than closed)."""
+        with open(self.log_path, errors="replace") as f:
+            text = f.read()
+        return text.count(f"popup {popup} shown") > text.count(f"popup {popup} closed")
 
     def click(self, ref, hold=0.1):
         x, y = round(ref[0] * self.scale), round(ref[1] * self.scale)
@@ -188,6 +195,11 @@ def main():
         game.click(NO_THANKS)
         if not game.wait(r"screen GameEnd|popup UIPopup_\w*Rank\w* shown", 15):
             fail(game, "the game-end screen")
+        # the first game end asks for a rating: declined with its close button
+        time.sleep(1.5)
+        if game.showing("UIPopup_Review"):
+            game.shot("08a_review_prompt")
+            game.click(REVIEW_CLOSE)
         time.sleep(3)
         game.shot("08_game_end_mrec")
         game.click(EARNED_X2)
