@@ -7,9 +7,10 @@ Sprite names and sizes are Kitchen's (see make_kitchen), so the stage template o
 
 import math
 import random
+import sys
 
 import stage_kit
-from svgkit import circle, darken, ellipse, fmt, group, lighten, linear, path, poly, radial, rect, svg, write
+from svgkit import circle, darken, ellipse, fmt, group, lighten, linear, path, poly, radial, rect, svg
 
 ATLAS = "BG_Dessert"
 NAME = "Dessert"
@@ -258,20 +259,7 @@ def cupcake_face(kind):
 
 
 def build():
-    write(ATLAS, "background", background())
-    write(ATLAS, "box_floor", floor())
-    write(ATLAS, "box_wall_left", wall("left"))
-    write(ATLAS, "box_wall_right", wall("right"))
-    write(ATLAS, "box_back", back_panel())
-    write(ATLAS, "danger_line", danger_line())
-    write(ATLAS, "danger_zone", danger_zone())
-    write(ATLAS, "danger_sign", warning_sign())
-    write(ATLAS, "generator_body", cupcake_body())
-    for kind in ("normal", "drop", "bad"):
-        write(ATLAS, f"generator_face_{kind}", cupcake_face(kind))
-    write("ShopAtlas", "bg_" + NAME, stage_kit.preview(background(), back_panel(), wall("left"), wall("right"),
-                                                       floor(), danger_line(), cupcake_body(), cupcake_face("normal")))
-    stage_kit.write_stage(stage_kit.stage_template(NAME, ATLAS, LOBBY["UIBGColor"]))
+    stage_kit.build_background(sys.modules[__name__], cupcake_body, cupcake_face)
 
 
 if __name__ == "__main__":

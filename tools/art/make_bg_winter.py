@@ -8,9 +8,10 @@ Sprite names and sizes are Kitchen's (see make_kitchen), so the stage template o
 
 import math
 import random
+import sys
 
 import stage_kit
-from svgkit import circle, ellipse, fmt, group, linear, path, poly, radial, rect, svg, write
+from svgkit import circle, ellipse, fmt, group, linear, path, poly, radial, rect, svg
 
 ATLAS = "BG_Winter"
 NAME = "Winter"
@@ -257,20 +258,7 @@ def snowman_face(kind):
 
 
 def build():
-    write(ATLAS, "background", background())
-    write(ATLAS, "box_floor", floor())
-    write(ATLAS, "box_wall_left", wall("left"))
-    write(ATLAS, "box_wall_right", wall("right"))
-    write(ATLAS, "box_back", back_panel())
-    write(ATLAS, "danger_line", danger_line())
-    write(ATLAS, "danger_zone", danger_zone())
-    write(ATLAS, "danger_sign", warning_sign())
-    write(ATLAS, "generator_body", snowman_body())
-    for kind in ("normal", "drop", "bad"):
-        write(ATLAS, f"generator_face_{kind}", snowman_face(kind))
-    write("ShopAtlas", "bg_" + NAME, stage_kit.preview(background(), back_panel(), wall("left"), wall("right"),
-                                                       floor(), danger_line(), snowman_body(), snowman_face("normal")))
-    stage_kit.write_stage(stage_kit.stage_template(NAME, ATLAS, LOBBY["UIBGColor"]))
+    stage_kit.build_background(sys.modules[__name__], snowman_body, snowman_face)
 
 
 if __name__ == "__main__":

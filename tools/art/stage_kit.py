@@ -10,7 +10,7 @@ import json
 import os
 
 import make_fruit
-from svgkit import embed, svg
+from svgkit import embed, svg, write
 
 ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
 KITCHEN = os.path.join(ASSETS, "templates", "stage", "Kitchen.json")
@@ -134,3 +134,25 @@ def simple_face(kind, cx, cy, ink, spread=32, size=1.0, blush="#FF8C8C", tear="#
                     f"{dy - 6 * s} {dx} {dy - 16 * s} Z", fill=tear, stroke="#2F7FC0", stroke_width=3,
                     stroke_linejoin="round")
     return out
+
+
+def build_background(module, body, face):
+    """Writes a themed background from its module: the Kitchen's twelve sprite names drawn by the module's
+    background, floor, wall, back_panel, danger_line, danger_zone and warning_sign, the dropper `body`
+    with its three `face(kind)` expressions, the 360 x 640 preview and the stage template."""
+    atlas = module.ATLAS
+    write(atlas, "background", module.background())
+    write(atlas, "box_floor", module.floor())
+    write(atlas, "box_wall_left", module.wall("left"))
+    write(atlas, "box_wall_right", module.wall("right"))
+    write(atlas, "box_back", module.back_panel())
+    write(atlas, "danger_line", module.danger_line())
+    write(atlas, "danger_zone", module.danger_zone())
+    write(atlas, "danger_sign", module.warning_sign())
+    write(atlas, "generator_body", body())
+    for kind in ("normal", "drop", "bad"):
+        write(atlas, f"generator_face_{kind}", face(kind))
+    write("ShopAtlas", "bg_" + module.NAME,
+          preview(module.background(), module.back_panel(), module.wall("left"), module.wall("right"),
+                  module.floor(), module.danger_line(), body(), face("normal")))
+    write_stage(stage_template(module.NAME, atlas, module.LOBBY["UIBGColor"]))
