@@ -119,7 +119,7 @@ def option():
         items = []
         if gdpr:
             items.append(button("Privacy", "UICommon/button_grey", top(0, (410, 120)), "Privacy", "UI_Popup_Option_Privacy",
-                                outline="#555555", label_px=44))
+                                outline="#555555", label_px=38))
             items[-1]["components"][0]["m_anchoredPosition"] = [-215, -60]
         folder = button("SaveFolder", "UICommon/button_grey", top(-60, (410, 120)), "Save folder",
                         "UI_Popup_Option_SaveFolder", outline="#555555", label_px=44)
