@@ -106,7 +106,8 @@ void DevView::Attach(engine::Runtime& runtime, Options options) {
         return;
     const int page = options.page.empty() ? -1 : PageIndex(options.page);
     if (!options.page.empty() && page < 0) spdlog::warn("--page {}: no such lobby page", options.page);
-    auto state = std::make_shared<int>(0);  // 0: waiting for the lobby, 1: page asked, 2: done
+    // 0: waiting for the lobby, 1: page asked, 2: done, 3: a line-up game started
+    auto state = std::make_shared<int>(0);
     auto popup = options.popup;
     auto waited = std::make_shared<int>(0);
     runtime.AddFrameStartHook([state, page, popup, options, waited] {
