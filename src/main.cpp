@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
         "--attendance", view.attendance,
         "Put the attendance calendar on this day once the lobby shows: 8 (days before claimed) or 8+ "
         "(day 8 claimed too)");
+    cli.add_flag("--lineup", view.lineup,
+                 "Start a game with one fruit of every size in the container (for looking at the fruit art)");
     cli.add_option("--race", view.race,
                    "Put the race in this state once the lobby shows: Start, Running, Won or Lost");
     std::string lookSkin, lookBG;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/base/FindManager.hpp"
+#include "content/SizeMark.hpp"
 #include "content/SpriteManager.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Template.hpp"
@@ -100,7 +101,9 @@ ObjectStep* SkinManager::Generate(::StepType stepType) {
     if (!fruit) {
         spdlog::error("SkinManager: {} has no ObjectStep", found->second);
         engine::DestroyImmediate(go);
+        return nullptr;
     }
+    SizeMark::Attach(*fruit);
     return fruit;
 }
 

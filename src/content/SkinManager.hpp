@@ -42,7 +42,7 @@ public:
     std::shared_ptr<engine::SpriteAtlas> LoadAtlas(::SkinType skinType);
 
     // A new fruit of that size from the skin in use, under this manager's object; none (logged) when
-    // no skin is loaded or its template cannot be built.
+    // no skin is loaded or its template cannot be built. It carries its size mark (SizeMark.hpp).
     ObjectStep* Generate(::StepType stepType);
     // Whether every fruit template of the skin in use builds (each field and reference checked, no
     // hook run) into a fruit of its own size; false with the first fault in `reason` otherwise.

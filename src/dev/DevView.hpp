@@ -4,6 +4,8 @@
 // --attendance and --race put the calendar and the race in a state first (for looking at their
 // popups): "8" is day 8 with the days before it claimed, "8+" day 8 claimed too; the race takes
 // Start, Running (opponents spread along the track), Won or Lost (ended).
+// --lineup starts a game and drops one fruit of every size into the container beside the one in the
+// hand (for looking at the fruit art and their size marks); a --popup then opens in that game.
 #pragma once
 
 #include <string>
@@ -19,6 +21,7 @@ public:
         std::string popup;       // a popup class name such as "UIPopup_Profile"; empty: none
         std::string attendance;  // "DAY" or "DAY+"; empty: as saved
         std::string race;        // Start, Running, Won or Lost; empty: as saved
+        bool lineup = false;     // a game with one fruit of every size
     };
     // Watches the runtime's frames; does nothing once both are done or when neither was asked for.
     static void Attach(engine::Runtime& runtime, Options options);
@@ -26,4 +29,6 @@ public:
     static int PageIndex(const std::string& page);
     // Puts the calendar and the race in the asked states; false (logged) for a value it cannot read.
     static bool ApplyEventStates(const Options& options);
+    // Drops one fruit of every size into the stage in play, spread across the container; the count.
+    static int DropLineup();
 };

@@ -2,6 +2,7 @@
 
 #include "app/base/FindManager.hpp"
 
+#include "content/SizeMark.hpp"
 #include "content/SkinManager.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/UITypes.hpp"
@@ -31,6 +32,7 @@ void UIController_Next::SetNext(SkinType, StepType stepType) {
     SkinManager* skins = FindManager<SkinManager>();
     Show(m_nextObject.Get(), skins ? skins->GetDefaultBody(stepType) : nullptr);
     Show(m_nextObjectFace.Get(), skins ? skins->GetDefaultFace(stepType, 1) : nullptr);
+    if (auto* body = m_nextObject.Get()) UISizeMark::Show(*body, stepType);
 }
 
 static const bool kRegistered =

@@ -4,7 +4,7 @@
 // The drop controller tells every change through StageLinks' SetNext, which the game's links send to
 // the preview on show. The sprites come from the skin in use (its default body and face number 1); a size
 // without a face sprite hides the face. Leaving the screen clears and hides both images, so a stale
-// fruit never flashes up at the next game.
+// fruit never flashes up at the next game. The body carries the fruit's size mark (SizeMark.hpp).
 #pragma once
 
 #include "app/base/LookTypes.hpp"

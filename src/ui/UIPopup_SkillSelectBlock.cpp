@@ -2,6 +2,7 @@
 
 #include "app/base/FindManager.hpp"
 #include "content/LocalizeManager.hpp"
+#include "content/SizeMark.hpp"
 #include "content/SkinManager.hpp"
 #include "content/SpriteManager.hpp"
 #include "engine/ui/Button.hpp"
@@ -38,6 +39,8 @@ void UIPopup_SkillSelectBlock::OnEnter(const Parameters& parameters) {
         Show(m_bodyImages[i].Get(), skins ? skins->GetDefaultBody(static_cast<StepType>(i)) : nullptr);
     for (size_t i = 0; i < m_faceImages.size(); ++i)
         Show(m_faceImages[i].Get(), skins ? skins->GetDefaultFace(static_cast<StepType>(i), 1) : nullptr);
+    for (size_t i = 0; i < m_bodyImages.size(); ++i)
+        if (auto* body = m_bodyImages[i].Get()) UISizeMark::Show(*body, static_cast<StepType>(i));
     if (m_titleText)
         if (auto* localize = FindManager<LocalizeManager>())
             m_titleText->SetText(localize->GetLanguage("Tutorial_ChangeItem"));

@@ -38,6 +38,7 @@ import make_bg_tessaly
 import make_bg_winter
 import make_slime
 import make_shop_ui
+import make_size_marks
 import make_ui
 import make_winter
 from svgkit import ART_ROOT
@@ -50,6 +51,7 @@ MODULES += [make_slime, make_winter, make_fruit_us]
 MODULES += [make_bg_kitchenads, make_bg_dessert, make_bg_tessaly, make_bg_winter]
 MODULES += [make_animal, make_dessert, make_halloween, make_planet]
 MODULES += [make_shop_ui]
+MODULES += [make_size_marks]
 
 # Suggested drawn sizes in reference pixels (1080 x 1920 canvas); the sprites are vectors and
 # are rasterised at whatever size they are drawn.

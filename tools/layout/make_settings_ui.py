@@ -17,7 +17,19 @@ def top(y, size):
     return rt((0.5, 1), (0.5, 1), (0.5, 0.5), (0, y), size)
 
 
-def toggle_row(name, label, word, y, icon=None, width=860):
+# The rows keep PANEL_MARGIN clear of the panel's rim on either side; the row plates and the panel are
+# nine-sliced so their corners keep the art's radius however far they stretch.
+PANEL_W = 960
+PANEL_MARGIN = 60
+ROW_W = PANEL_W - 2 * PANEL_MARGIN
+
+
+def sliced(element):
+    element["components"][1]["m_type"] = "Sliced"
+    return element
+
+
+def toggle_row(name, label, word, y, icon=None, width=ROW_W):
     kids = []
     x = 40
     if icon:
@@ -32,10 +44,10 @@ def toggle_row(name, label, word, y, icon=None, width=860):
         kids.append(node(state, [rt((1, 0.5), (1, 0.5), (1, 0.5), (-20, 0), (180, 86)),
                                  {"type": "Image", "m_raycastTarget": True, "m_sprite": f"HudAtlas/toggle_{state.lower()}"},
                                  {"type": "Button"}]))
-    return image(name, top(y, (width, 104)), sprite="UICommon/panel_inner", children=kids)
+    return sliced(image(name, top(y, (width, 104)), sprite="UICommon/panel_inner", children=kids))
 
 
-def slider_row(name, y, width=860):
+def slider_row(name, y, width=ROW_W):
     """A volume: the track, its fill following the value, the knob, and the percentage beside it."""
     track_w = width - 330
     fill = node("Fill", [rt((0, 0), (1, 1), (0, 0.5), (0, 0), (0, 0)),
@@ -66,18 +78,17 @@ ROWS = [
     ("FullScreen", "Full screen", "UI_Popup_Option_FullScreen", None, "m_fullscreen"),
     ("FocusPause", "Pause when away", "UI_Popup_Option_FocusPause", None, "m_pause"),
     ("SendLog", "Send usage statistics", "UI_Popup_Option_SendLog", None, "m_sendLog"),
-    # ("ColourBlind", "Size marks on fruit", "UI_Popup_Option_ColourBlind", None, "m_colourBlind") joins these
-    # rows once the fruit carry their size marks.
+    ("ColourBlind", "Size marks on fruit", "UI_Popup_Option_ColourBlind", None, "m_colourBlind"),
 ]
 
 
 def option():
-    w, h = 960, 1450
+    w, h = PANEL_W, 1582
     kids = [text("Title", 72, "Settings", "UI_Popup_Option_Title", rect=top(-70, (640, 100))),
             button("Close", "UICommon/button_close", rt((1, 1), (1, 1), (1, 1), (-24, -24), (128, 128)))]
     comp = {"type": "UIPopup_Option", "m_destroy": True, "m_backButton": True,
             "m_closeButtons": ["Panel/Close#Button"]}
-    y = -185
+    y = -205  # clear of the close button
     for obj, label, word, icon, stem in ROWS:
         kids.append(toggle_row(obj, label, word, y, icon))
         comp[stem + "EnableButtons"] = [f"Panel/{obj}/On#Button"]
@@ -90,7 +101,7 @@ def option():
             comp["m_musicValueText" if obj == "Music" else "m_soundValueText"] = f"Panel/{slider}/Value#Text"
             y -= 82
     # the language: its label and a button that steps through the choices
-    lang = image("Language", top(y, (860, 104)), sprite="UICommon/panel_inner", children=[
+    lang = sliced(image("Language", top(y, (ROW_W, 104)), sprite="UICommon/panel_inner", children=[
         node("Label", [rt((0, 0.5), (0, 0.5), (0, 0.5), (40, 0), (360, 90)),
                        {"type": "Text", "m_text": "Language", "m_font": "DejaVu Sans", "m_fontSize": 46,
                         "m_color": BROWN, "m_alignment": "MiddleLeft", "m_raycastTarget": False,
@@ -98,7 +109,7 @@ def option():
                        {"type": "LocalizeItem", "m_wordCode": "UI_Popup_Option_Language"}]),
         button("Choice", "UICommon/button_blue", rt((1, 0.5), (1, 0.5), (1, 0.5), (-20, 0), (420, 90)), "Automatic",
                "UI_Popup_Option_LanguageAuto", outline="#2F78C8", label_px=42),
-    ])
+    ]))
     kids.append(lang)
     comp["m_languageButton"] = "Panel/Language/Choice#Button"
     comp["m_languageLabel"] = "Panel/Language/Choice/Label#LocalizeItem"
@@ -108,7 +119,7 @@ def option():
         items = []
         if gdpr:
             items.append(button("Privacy", "UICommon/button_grey", top(0, (410, 120)), "Privacy", "UI_Popup_Option_Privacy",
-                                outline="#555555", label_px=44))
+                                outline="#555555", label_px=38))
             items[-1]["components"][0]["m_anchoredPosition"] = [-215, -60]
         folder = button("SaveFolder", "UICommon/button_grey", top(-60, (410, 120)), "Save folder",
                         "UI_Popup_Option_SaveFolder", outline="#555555", label_px=44)
@@ -124,7 +135,9 @@ def option():
     comp["m_gdprButtons"] = ["Panel/Gdpr/Privacy#Button"]
     comp["m_folderButtons"] = ["Panel/Normal/SaveFolder#Button", "Panel/Gdpr/SaveFolder#Button"]
     comp["m_fernwickButtons"] = ["Panel/Normal/Fernwick#Button", "Panel/Gdpr/Fernwick#Button"]
-    return popup("UIPopup_Option", comp, kids, (w, h))
+    root = popup("UIPopup_Option", comp, kids, (w, h))
+    sliced(root["children"][1])
+    return root
 
 
 def review():

@@ -15,10 +15,14 @@
 #include "content/SoundManager.hpp"
 #include "engine/Template.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "player/UserDataManager.hpp"
+#include "stage/StageController_Drop.hpp"
 #include "support/LogCapture.hpp"
+#include "support/Offscreen.hpp"
 #include "support/TestServices.hpp"
 #include "ui/UIGameEnd.hpp"
 #include "ui/UIPopup_HeartRefill.hpp"
@@ -45,6 +49,7 @@ struct SettingsPopups : ::testing::Test {
     FakeWindow window;
     std::vector<std::string> opened;  // web addresses and folders handed to the desktop
     std::unique_ptr<engine::Runtime> runtime;
+    int width = 1080, height = 1920;  // the window
 
     void SetUp() override {
         services.appInfo.reachability = platform::NetworkReachability::NotReachable;
@@ -71,10 +76,10 @@ struct SettingsPopups : ::testing::Test {
         runtime.reset();
         runtime = std::make_unique<engine::Runtime>();
         auto& screen = runtime->screen();
-        screen.width = 1080;
-        screen.height = 1920;
-        screen.safeWidth = 1080;
-        screen.safeHeight = 1920;
+        screen.width = width;
+        screen.height = height;
+        screen.safeWidth = width;
+        screen.safeHeight = height;
         engine::TemplateLibrary::Get().ClearCache();
         std::string error;
         ASSERT_TRUE(engine::TemplateLibrary::Get().LoadScene("scenes/start.json", runtime->scene(), &error))
@@ -255,6 +260,8 @@ TEST_F(SettingsPopups, EachSwitchTakesEffectAtOnce) {
          [&] { return users()->GetUserSettingsData().PauseOnFocusLoss && window.pauseWhenUnfocused; }},
         {"full screen", p->m_fullscreenEnableButtons, p->m_fullscreenDisableButtons,
          [&] { return window.fullscreen; }},
+        {"size marks", p->m_colourBlindEnableButtons, p->m_colourBlindDisableButtons,
+         [&] { return users()->GetUserSettingsData().ColourBlind; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +430,102 @@ TEST_F(SettingsPopups, ShortNoticesAnswerCopyingACoveredAdvertAndAFirstGame) {
         UIGameEnd::Instance()->OnClick_ShareScore();
         EXPECT_EQ(notice(), c.told ? UIPopup_Toast::kCopied : "");
         Run(UIPopup_Toast::kDefaultSeconds + 0.2);
+    }
+}
+
+// The settings panel on a phone-sized, a large and a wide window, with the usual buttons and with the
+// privacy one: the panel stays on the screen, every row and button keeps clear of its rim, and the
+// plates stretch by their nine slices (a plain stretch blows their rounded corners up). With
+// VDD_UI_SCREENSHOTS set both layouts are saved to look at.
+TEST_F(SettingsPopups, ThePanelKeepsItsRowsClearOfItsRimAtEverySize) {
+    struct Box {
+        float left, bottom, right, top;
+    };
+    const auto box = [](const engine::GameObject& go) {
+        engine::Vector3 c[4];
+        go.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return Box{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1600, 900}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        width = w;
+        height = h;
+        for (auto geography : {platform::ConsentGeography::Other, platform::ConsentGeography::Gdpr}) {
+            const bool gdpr = geography == platform::ConsentGeography::Gdpr;
+            SCOPED_TRACE(gdpr ? "privacy" : "usual");
+            services.ads.geography = geography;
+            Start();
+            testbed::Offscreen screen(w, h);
+            ASSERT_TRUE(PopupGateway::Open("UIPopup_Option"));
+            Run(0.6);
+            auto* popup = UIPopup_Option::Instance();
+            ASSERT_NE(popup, nullptr);
+            engine::Transform* panelT = popup->transform().Find("Panel");
+            ASSERT_NE(panelT, nullptr);
+            const Box panel = box(panelT->gameObject());
+            EXPECT_GE(panel.left, 0);
+            EXPECT_GE(panel.bottom, 0);
+            EXPECT_LE(panel.right, w);
+            EXPECT_LE(panel.top, h);
+            const float margin = (panel.right - panel.left) * 0.04f;  // 40 of the panel's 960
+            std::vector<const engine::GameObject*> rows;
+            for (auto& child : panelT->gameObject().children())
+                if (child->activeSelf() && child->name != "Close" && child->name != "Title")
+                    rows.push_back(child.get());
+            for (auto* block : {popup->m_normalContent.Get(), popup->m_gdprContent.Get()})
+                if (block && block->activeSelf())
+                    for (auto& child : block->children()) rows.push_back(child.get());
+            EXPECT_GE(rows.size(), 12u);
+            for (const engine::GameObject* row : rows) {
+                SCOPED_TRACE(row->name);
+                if (row->name == "Normal" || row->name == "Gdpr") continue;
+                const Box r = box(*row);
+                EXPECT_GE(r.left - panel.left, margin);
+                EXPECT_GE(panel.right - r.right, margin);
+                EXPECT_GE(r.bottom - panel.bottom, margin);
+                EXPECT_GE(panel.top - r.top, margin);
+                if (auto* image = row->GetComponent<engine::ui::Image>(); image && image->sprite())
+                    EXPECT_EQ(image->type(), engine::ui::ImageType::Sliced);
+            }
+            EXPECT_EQ(panelT->gameObject().GetComponent<engine::ui::Image>()->type(),
+                      engine::ui::ImageType::Sliced);
+            screen.Draw();
+            screen.Save("settings_", gdpr ? "privacy" : "usual");
+            Quit();
+        }
+    }
+}
+
+// Running out of fruit says why play stopped, for longer than a short notice, whether the break
+// may ask for a rating (before one was asked) or brings an advert (after); a tap while it is open says
+// nothing more.
+TEST_F(SettingsPopups, TheFruitBreakIsAnnouncedWhenTheAllowanceRunsOut) {
+    struct Case {
+        const char* name;
+        bool reviewAsked;
+    } cases[] = {{"no rating asked yet", false}, {"a rating asked before", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        users()->SetHeart(5);
+        users()->SetReview(c.reviewAsked);
+        GameManager::Instance()->LoadStage(true);
+        Run(GameManager::kFirstGameHintSeconds + 0.5);  // the first game's hint has gone
+        ASSERT_EQ(GameManager::Instance()->GameStep, GameStep::InGame);
+        ASSERT_FALSE(UIPopup_Toast::GetActive());
+        auto* drop = StageController_Drop::Instance();
+        drop->m_dropRemainCount = 0;
+        drop->Drop();
+        EXPECT_TRUE(drop->IsRefillPopupOpen());
+        ASSERT_TRUE(UIPopup_Toast::GetActive());
+        EXPECT_EQ(UIPopup_Toast::Instance()->WordCode(), UIPopup_Toast::kFruitBreak);
+        Run(UIPopup_Toast::kDefaultSeconds + 0.5);
+        EXPECT_TRUE(UIPopup_Toast::GetActive()) << "the break's notice outlasts a short one";
+        Run(1.0);
+        EXPECT_FALSE(UIPopup_Toast::GetActive());
+        drop->Drop();
+        EXPECT_FALSE(UIPopup_Toast::GetActive()) << "no second notice while the break is open";
+        Quit();
     }
 }
 
