@@ -99,7 +99,7 @@ void ScoreChecks::Restore(const Check& check, const CheckBoard& board) {
         const std::string id = CheckIdOf(mark);
         if (id.empty()) break;
         const auto earlier = m_checks.GetCheck(id);
-        if (!earlier || earlier->status != "rejected") break;
+        if (!earlier || (earlier->status != "rejected" && earlier->status != "held")) break;
         bool found = false;
         for (const auto& b : earlier->boards)
             if (b.board.key == board.board.key) {
@@ -127,14 +127,23 @@ void ScoreChecks::Restore(const Check& check, const CheckBoard& board) {
 void ScoreChecks::Decide(const Check& check, CheckVerdict verdict, const std::string& reason) {
     const auto stored = m_checks.GetCheck(check.id);
     if (stored && stored->status != "pending") return;
+    // Nothing proves a score of a build no verifier plays: it stands below the top only.
+    bool held = false;
+    if (verdict == CheckVerdict::Unverified && m_settings.TopRows > 0)
+        for (const auto& b : check.boards) {
+            const bool onBoard = IsEntryOf(m_checks.EntryOf(b.board, check.user), check);
+            if (m_checks.CountAtOrAbove(b.board, check.score) - (onBoard ? 1 : 0) < m_settings.TopRows)
+                held = true;
+        }
     const char* status = verdict == CheckVerdict::Verified   ? "verified"
                          : verdict == CheckVerdict::Rejected ? "rejected"
+                         : held                              ? "held"
                                                              : "unverified";
     // The status first: a restore that walks past this entry must already see it rejected.
     m_checks.SetCheckStatus(check.id, status, reason);
     for (const auto& b : check.boards) {
         const auto entry = m_checks.EntryOf(b.board, check.user);
-        if (verdict == CheckVerdict::Rejected) {
+        if (verdict == CheckVerdict::Rejected || held) {
             if (IsEntryOf(entry, check)) Restore(check, b);
             continue;
         }
@@ -149,6 +158,9 @@ void ScoreChecks::Decide(const Check& check, CheckVerdict verdict, const std::st
     if (verdict == CheckVerdict::Rejected)
         spdlog::warn("score check {}: {} {} score {} rejected: {}", check.id, check.game, check.user,
                      check.score, reason);
+    else if (held)
+        spdlog::warn("score check {}: {} {} score {} unverified, kept out of the top {}: {}", check.id,
+                     check.game, check.user, check.score, m_settings.TopRows, reason);
     else
         spdlog::info("score check {}: {} {} score {} {}{}{}", check.id, check.game, check.user, check.score,
                      status, reason.empty() ? "" : ": ", reason);

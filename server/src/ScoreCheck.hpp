@@ -8,9 +8,11 @@
 // - A best score without a replay that would rank within `topRows` of a board it raises is rejected:
 //   it enters no board and the reason is logged. Below the top it enters as before, unproven.
 // - Verified: the score stands (or, hidden until now, enters with its submission time), marked
-//   verified. Unverified (a build no verifier plays): it stands without a mark, as an unproven score.
+//   verified. Unverified (a build no verifier plays): not a cheat, but nothing proves it, so it is
+//   treated as a score without a replay: it stands unmarked below the top and is held out of the top
+//   `topRows` (check status "held", logged).
 //   Rejected: it leaves every board it raised and the entry it replaced comes back, passing over
-//   entries whose own checks were rejected meanwhile, so an earlier verified best is never lost.
+//   entries whose own checks were rejected or held meanwhile, so an earlier verified best is never lost.
 //   An entry the player has raised again since is left alone.
 // - Lists carry each row's state in its profile object as "ScoreCheck": "verified", "pending" or
 //   "unverified". The key is the server's: a client's profile never keeps one (ParseProfile keeps

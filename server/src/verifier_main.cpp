@@ -130,6 +130,7 @@ struct Verifier {
         limits.CpuSeconds = settings.CpuSeconds;
         limits.MemoryBytes = settings.MemoryMegabytes * 1024 * 1024;
         limits.WallSeconds = settings.WallSeconds;
+        spdlog::info("check {}: replaying {} {} score {}", check.id, check.game, check.user, check.score);
         const auto started = std::chrono::steady_clock::now();
         const vexa::ChildOutcome child = vexa::RunLimited(
             [&] {
@@ -140,7 +141,7 @@ struct Verifier {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         replay::Verification v;
         v.recorded = header.recorded;
-        if (!child.Answered) return reject("the replay " + child.Failure);
+        if (!child.Answered) return reject("the replay's player was stopped: " + child.Failure);
         if (!Deserialize(child.Output, v)) return reject("the replay's player gave no answer");
         const std::string cost = "; " + std::to_string(child.CpuSeconds).substr(0, 5) + " s CPU, " +
                                  std::to_string(wall).substr(0, 5) + " s wall, " +
