@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VX_ASAN 1
@@ -25,6 +26,7 @@ namespace vexa {
 namespace {
 
 constexpr size_t kMaxOutput = 1 << 20;
+constexpr int kOutOfMemory = 5;  // the child's exit status when an allocation failed
 
 int64_t ResidentBytes(pid_t pid) {
     std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
@@ -47,6 +49,8 @@ int64_t ResidentBytes(pid_t pid) {
     std::string answer;
     try {
         answer = work();
+    } catch (const std::bad_alloc&) {
+        _exit(kOutOfMemory);
     } catch (...) {
         _exit(3);
     }
@@ -122,6 +126,8 @@ ChildOutcome RunLimited(const std::function<std::string()>& work, const ChildLim
         outcome.Failure = sig == SIGXCPU || (sig == SIGKILL && outcome.CpuSeconds >= limits.CpuSeconds)
                               ? "over the CPU-time limit"
                               : std::string("crashed (signal ") + std::to_string(sig) + ")";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemory) {
+        outcome.Failure = "over the memory limit";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         outcome.Failure = "failed (exit " + std::to_string(WEXITSTATUS(status)) + ")";
     } else if (outcome.MaxRssBytes > limits.MemoryBytes) {

@@ -695,10 +695,14 @@ std::optional<CheckJob> RedisStore::NextCheck(const std::string& consumer, const
             if (cursor == "0-0") break;
         }
     }
-    const int block = std::clamp(waitMs, 0, 1000);
-    Reply reply = m_impl->Run({"XREADGROUP", "GROUP", kCheckGroup, consumer, "COUNT", "1", "BLOCK",
-                               std::to_string(block), "STREAMS", streams[0], streams[1], ">", ">"},
-                              false);
+    // BLOCK 0 would wait for ever: no wait asked means no BLOCK at all.
+    std::vector<std::string> read{"XREADGROUP", "GROUP", kCheckGroup, consumer, "COUNT", "1"};
+    if (waitMs > 0) {
+        read.push_back("BLOCK");
+        read.push_back(std::to_string(std::min(waitMs, 1000)));
+    }
+    read.insert(read.end(), {"STREAMS", streams[0], streams[1], ">", ">"});
+    Reply reply = m_impl->Run(read, false);
     if (!reply || reply->type != REDIS_REPLY_ARRAY) return std::nullopt;
     for (size_t i = 0; i < reply->elements; ++i) {
         const redisReply* s = reply->element[i];
