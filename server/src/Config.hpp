@@ -60,11 +60,15 @@ struct ScoreCheckSettings {
     bool ShowPending = true;           // pending scores listed with the mark; false: hidden until verified
     int64_t MaxPendingSeconds = 3600;  // a check still undecided this long after its submission is rejected
     size_t MaxReplayBase64 = 512 * 1024;  // a larger field counts as no replay
-    // Per replay, in the verifier's child process.
-    double CpuSeconds = 30;
+    // Per replay, in the verifier's child process: CPU time cpuSeconds + cpuSecondsPer100s for each
+    // 100 s of recorded game, wall time twice that plus wallSeconds.
+    double CpuSeconds = 20;
+    double CpuSecondsPer100s = 5;
     int64_t MemoryMegabytes = 1024;
-    double WallSeconds = 90;
-    int64_t ClaimIdleSeconds = 180;  // a check taken and not acknowledged this long goes to another verifier
+    double WallSeconds = 30;
+    // A check taken and not touched for this long goes to another verifier (a running one touches its
+    // check every third of this).
+    int64_t ClaimIdleSeconds = 60;
 };
 
 struct ServerConfig {

@@ -65,7 +65,8 @@ int64_t ResidentBytes(pid_t pid) {
 
 }  // namespace
 
-ChildOutcome RunLimited(const std::function<std::string()>& work, const ChildLimits& limits) {
+ChildOutcome RunLimited(const std::function<std::string()>& work, const ChildLimits& limits,
+                        const std::function<void()>& heartbeat, double heartbeatSeconds) {
     ChildOutcome outcome;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -88,7 +89,13 @@ ChildOutcome RunLimited(const std::function<std::string()>& work, const ChildLim
         std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.WallSeconds);
     std::string killedFor;
     bool open = true;
+    const auto beat = std::chrono::duration<double>(heartbeatSeconds);
+    auto nextBeat = std::chrono::steady_clock::now() + beat;
     while (open) {
+        if (heartbeat && std::chrono::steady_clock::now() >= nextBeat) {
+            heartbeat();
+            nextBeat += beat;
+        }
         pollfd p{fds[0], POLLIN, 0};
         const int ready = poll(&p, 1, 20);
         if (ready > 0) {

@@ -28,6 +28,8 @@ struct ChildOutcome {
     int64_t MaxRssBytes = 0;
 };
 
-ChildOutcome RunLimited(const std::function<std::string()>& work, const ChildLimits& limits);
+// `heartbeat`, when given, is called about every `heartbeatSeconds` while the child runs.
+ChildOutcome RunLimited(const std::function<std::string()>& work, const ChildLimits& limits,
+                        const std::function<void()>& heartbeat = {}, double heartbeatSeconds = 10);
 
 }  // namespace vexa

@@ -721,6 +721,15 @@ void RedisStore::AckCheck(const CheckJob& job) {
     m_impl->Run({"XDEL", stream, entry}, true);
 }
 
+void RedisStore::TouchCheck(const CheckJob& job, const std::string& consumer) {
+    const auto space = job.token.find(' ');
+    if (space == std::string::npos) return;
+    // XCLAIM to the owner itself with no minimum idle time: its idle time starts again.
+    m_impl->Run({"XCLAIM", job.token.substr(0, space), kCheckGroup, consumer, "0",
+                 job.token.substr(space + 1), "JUSTID"},
+                true);
+}
+
 void RedisStore::ForwardCheck(const CheckJob& job, const std::string& build) {
     m_impl->Run({"XADD", QueueOf(build), "*", "id", job.checkId}, false);
     AckCheck(job);

@@ -92,6 +92,7 @@ public:
     std::optional<CheckJob> NextCheck(const std::string& consumer, const std::string& build,
                                       int64_t claimIdleMs, int waitMs) override;
     void AckCheck(const CheckJob& job) override;
+    void TouchCheck(const CheckJob& job, const std::string& consumer) override;
     void ForwardCheck(const CheckJob& job, const std::string& build) override;
     int64_t OpenChecks() override;
     std::string ClaimReplay(const std::string& digest, const std::string& owner) override;

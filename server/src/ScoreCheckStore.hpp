@@ -74,6 +74,8 @@ public:
     virtual std::optional<CheckJob> NextCheck(const std::string& consumer, const std::string& build,
                                               int64_t claimIdleMs, int waitMs) = 0;
     virtual void AckCheck(const CheckJob& job) = 0;
+    // Tells the queue `consumer` is still on the check: its idle time starts again.
+    virtual void TouchCheck(const CheckJob& job, const std::string& consumer) = 0;
     // Hands a check to the verifiers of `build` (and acknowledges it here).
     virtual void ForwardCheck(const CheckJob& job, const std::string& build) = 0;
     // Checks queued or taken and not yet acknowledged.

@@ -609,6 +609,18 @@ void SqliteStore::AckCheck(const CheckJob& job) {
     Statement(*this, "UPDATE checks SET queued = 0, owner = '' WHERE id = ?1").Bind(1, job.token).Run();
 }
 
+void SqliteStore::TouchCheck(const CheckJob& job, const std::string& consumer) {
+    std::lock_guard lock(m_mutex);
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    Statement(*this, "UPDATE checks SET lease = ?3 WHERE id = ?1 AND owner = ?2 AND queued = 1")
+        .Bind(1, job.token)
+        .Bind(2, consumer)
+        .Bind(3, now)
+        .Run();
+}
+
 void SqliteStore::ForwardCheck(const CheckJob& job, const std::string& build) {
     std::lock_guard lock(m_mutex);
     Statement(*this, "UPDATE checks SET build = ?2, owner = '', lease = 0 WHERE id = ?1")

@@ -126,10 +126,12 @@ struct Verifier {
         if (checks.ClaimReplay(Sha256Hex(*bytes), owner) != owner)
             return reject("the replay was already used for another player's score");
 
+        // The limits grow with the recorded game: a long honest game is not cut short.
+        const double gameSeconds = header.recorded.frames / 60.0;
         vexa::ChildLimits limits;
-        limits.CpuSeconds = settings.CpuSeconds;
+        limits.CpuSeconds = settings.CpuSeconds + settings.CpuSecondsPer100s * gameSeconds / 100;
         limits.MemoryBytes = settings.MemoryMegabytes * 1024 * 1024;
-        limits.WallSeconds = settings.WallSeconds;
+        limits.WallSeconds = 2 * limits.CpuSeconds + settings.WallSeconds;
         spdlog::info("check {}: replaying {} {} score {}", check.id, check.game, check.user, check.score);
         const auto started = std::chrono::steady_clock::now();
         const vexa::ChildOutcome child = vexa::RunLimited(
@@ -137,7 +139,8 @@ struct Verifier {
                 spdlog::set_level(spdlog::level::err);
                 return Serialize(replay::VerifyHeadless(*bytes, options));
             },
-            limits);
+            limits, [&] { checks.TouchCheck(job, consumer); },
+            static_cast<double>(config.ScoreCheck.ClaimIdleSeconds) / 3);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         replay::Verification v;
         v.recorded = header.recorded;

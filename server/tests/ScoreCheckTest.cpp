@@ -132,6 +132,10 @@ TEST_P(ScoreCheckRules, AnAbandonedCheckGoesToTheNextVerifierOnce) {
     const auto again = m_checks->NextCheck("other", "", 10, 0);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->checkId, taken->checkId);
+    // A verifier still at work touches its check, and nobody takes it from it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    m_checks->TouchCheck(*again, "other");
+    EXPECT_FALSE(m_checks->NextCheck("third", "", 500, 0).has_value());
     m_checks->AckCheck(*again);
     EXPECT_EQ(m_checks->OpenChecks(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -107,8 +107,8 @@ def main():
             config = json.load(f)
         config["limits"]["maxBodyBytes"] = 800000
         config["scoreCheck"] = {"topRows": 50, "showPending": not args.hide_pending, "maxPendingSeconds": 600,
-                                "cpuSeconds": 4, "memoryMegabytes": 1024, "wallSeconds": 8,
-                                "claimIdleSeconds": 8}
+                                "cpuSeconds": 4, "cpuSecondsPer100s": 0, "memoryMegabytes": 1024,
+                                "wallSeconds": 2, "claimIdleSeconds": 6}
         config_path = os.path.join(tmp, "services.json")
         with open(config_path, "w") as f:
             json.dump(config, f)
