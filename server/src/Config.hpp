@@ -63,7 +63,7 @@ struct ScoreCheckSettings {
     // Per replay, in the verifier's child process: CPU time cpuSeconds + cpuSecondsPer100s for each
     // 100 s of recorded game, wall time twice that plus wallSeconds.
     double CpuSeconds = 20;
-    double CpuSecondsPer100s = 5;
+    double CpuSecondsPer100s = 2;
     int64_t MemoryMegabytes = 1024;
     double WallSeconds = 30;
     // A check taken and not touched for this long goes to another verifier (a running one touches its

@@ -12,7 +12,7 @@ real vexa-services, real vexa-verifier processes replay them, and the boards are
   decides some checks, and every check is decided: the killed one's job was not lost.
 
 Usage: score_check_e2e.py --server BIN --verifier BIN --game BIN --forge BIN --assets DIR --config FILE
-       [--redis-server BIN] [--hide-pending]
+       [--redis-server BIN] [--hide-pending] [--cpu-seconds S]
 Exit 0 on success, 1 on a failed check (with the reason), 77 when something it needs is missing.
 """
 import argparse
@@ -77,6 +77,8 @@ def main():
         ap.add_argument("--" + name, required=True)
     ap.add_argument("--redis-server")
     ap.add_argument("--hide-pending", action="store_true")
+    ap.add_argument("--cpu-seconds", type=float, default=4,
+                    help="each replay's CPU limit: enough for the bot's games in this build, no more")
     args = ap.parse_args()
     if args.redis_server and shutil.which(args.redis_server) is None:
         print("redis-server is missing")
@@ -107,7 +109,7 @@ def main():
             config = json.load(f)
         config["limits"]["maxBodyBytes"] = 800000
         config["scoreCheck"] = {"topRows": 50, "showPending": not args.hide_pending, "maxPendingSeconds": 600,
-                                "cpuSeconds": 4, "cpuSecondsPer100s": 0, "memoryMegabytes": 1024,
+                                "cpuSeconds": args.cpu_seconds, "cpuSecondsPer100s": 0, "memoryMegabytes": 1024,
                                 "wallSeconds": 2, "claimIdleSeconds": 6}
         config_path = os.path.join(tmp, "services.json")
         with open(config_path, "w") as f:
