@@ -736,12 +736,13 @@ void RedisStore::ForwardCheck(const CheckJob& job, const std::string& build) {
 }
 
 int64_t RedisStore::OpenChecks() {
-    // Every acknowledged entry is deleted, so the streams' lengths are the open checks.
-    Reply keys = m_impl->Run({"KEYS", "vx:ckq*"}, true);
-    int64_t open = 0;
-    if (keys && keys->type == REDIS_REPLY_ARRAY)
-        for (size_t i = 0; i < keys->elements; ++i)
-            open += ReplyInt(m_impl->Run({"XLEN", ReplyText(keys->element[i])}, true).get());
+    // Every acknowledged entry is deleted, so the streams' lengths are the open checks: the shared
+    // stream and one per build a verifier registered.
+    int64_t open = ReplyInt(m_impl->Run({"XLEN", QueueOf("")}, true).get());
+    Reply builds = m_impl->Run({"SMEMBERS", "vx:builds"}, true);
+    if (builds && builds->type == REDIS_REPLY_ARRAY)
+        for (size_t i = 0; i < builds->elements; ++i)
+            open += ReplyInt(m_impl->Run({"XLEN", QueueOf(ReplyText(builds->element[i]))}, true).get());
     return open;
 }
 

@@ -2,8 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/GameLinks.hpp"
 #include "app/GameManager.hpp"
@@ -48,6 +52,11 @@ Verification VerifyHeadless(std::string_view bytes, const VerifyOptions& options
         return v;
     }
 
+    // The host's VDD_ settings would change the game it replays: the deployment's files alone count.
+    std::vector<std::string> settings;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).starts_with("VDD_")) settings.emplace_back(*e, std::strchr(*e, '=') - *e);
+    for (const auto& name : settings) unsetenv(name.c_str());
     // As --replay sets the game up: silent, offline, a store of its own, the recorded adverts.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);

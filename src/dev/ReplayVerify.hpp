@@ -5,7 +5,7 @@
 //   build id is answered); a malformed one is answered with the parser's reason.
 // - The game runs as `--replay` runs it: the whole game from start-up, with no window, no sound, an
 //   offline network and a player store in memory, fed the recorded input frame by frame. Nothing is
-//   drawn.
+//   drawn. The process's VDD_ settings are cleared first: the host must not change the game.
 // - It stops at the recorded last frame, or fails once start-up, the lobby wait and the recorded
 //   frames have run `slackFrames` over, so a replay never runs unbounded.
 // - The game keeps process-wide state (managers, the template library): play one replay per process.
