@@ -85,7 +85,7 @@ struct Verifier {
     std::string build;
     replay::VerifyOptions options;
 
-    // Decides one check; false when it went to the verifiers of another build instead.
+    // Decides one check and acknowledges it (a check handed to another build's verifiers throws Forwarded).
     void Process(const vexa::CheckJob& job) {
         const auto check = checks.GetCheck(job.checkId);
         if (!check) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Config.hpp"
 #include "ScoreCheck.hpp"
 #include "TestStores.hpp"
 
@@ -159,3 +160,24 @@ TEST(ScoreCheckState, TheServersKeyJoinsEveryProfile) {
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreCheckRules, ::testing::Values("sqlite", "redis"));
 
 }  // namespace
+
+TEST(ScoreCheckConfig, OffWithoutItsSectionAndRefusedWhenWrong) {
+    nlohmann::json config = {{"games", {{"vexa-dev", {{"aesKey", std::string(32, 'k')}}}}}};
+    EXPECT_FALSE(ParseConfig(config).ScoreCheck.Enabled);
+    config["scoreCheck"] = {{"topRows", 10}, {"showPending", false}};
+    const ServerConfig on = ParseConfig(config);
+    EXPECT_TRUE(on.ScoreCheck.Enabled);
+    EXPECT_EQ(on.ScoreCheck.TopRows, 10);
+    EXPECT_FALSE(on.ScoreCheck.ShowPending);
+    for (const char* bad : {R"({"cpuSeconds": 0})", R"({"topRows": -1})", R"({"claimIdleSeconds": 1})",
+                            R"({"showPending": "yes"})", R"([])"}) {
+        SCOPED_TRACE(bad);
+        config["scoreCheck"] = nlohmann::json::parse(bad);
+        try {
+            ParseConfig(config);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("scoreCheck"), std::string::npos) << e.what();
+        }
+    }
+}
