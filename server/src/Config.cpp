@@ -140,6 +140,29 @@ ServerConfig ParseConfig(const nlohmann::json& json) {
         if (out.MaxListRows < 1 || out.MaxScore < 0 || out.MaxTotal < 1)
             Fail("limits: maxListRows, maxScore, maxTotal");
     }
+    if (json.contains("scoreCheck")) {
+        const auto& c = json.at("scoreCheck");
+        auto& out = config.ScoreCheck;
+        const std::string w = "scoreCheck.";
+        if (!c.is_object()) Fail("scoreCheck must be an object");
+        out.Enabled = Read(c, "enabled", true, w);
+        out.TopRows = Read(c, "topRows", out.TopRows, w);
+        out.ShowPending = Read(c, "showPending", out.ShowPending, w);
+        out.MaxPendingSeconds = Read(c, "maxPendingSeconds", out.MaxPendingSeconds, w);
+        out.MaxReplayBase64 = Read(c, "maxReplayBase64", out.MaxReplayBase64, w);
+        out.CpuSeconds = Read(c, "cpuSeconds", out.CpuSeconds, w);
+        out.CpuSecondsPer100s = Read(c, "cpuSecondsPer100s", out.CpuSecondsPer100s, w);
+        out.MemoryMegabytes = Read(c, "memoryMegabytes", out.MemoryMegabytes, w);
+        out.WallSeconds = Read(c, "wallSeconds", out.WallSeconds, w);
+        out.ClaimIdleSeconds = Read(c, "claimIdleSeconds", out.ClaimIdleSeconds, w);
+        if (out.TopRows < 0 || out.MaxPendingSeconds < 1 || out.CpuSeconds <= 0 ||
+            out.CpuSecondsPer100s < 0 || out.MemoryMegabytes < 16 || out.WallSeconds < 0 ||
+            out.ClaimIdleSeconds < 3)
+            Fail(
+                "scoreCheck: need topRows >= 0, maxPendingSeconds >= 1, cpuSeconds > 0, cpuSecondsPer100s >= "
+                "0, "
+                "memoryMegabytes >= 16, wallSeconds >= 0, claimIdleSeconds >= 3");
+    }
     return config;
 }
 

@@ -53,6 +53,24 @@ struct ServerLimits {
     size_t MaxTrackedKeys = 100'000;
 };
 
+// The score checks (section "scoreCheck"; off when the section is missing or "enabled" is false).
+struct ScoreCheckSettings {
+    bool Enabled = false;
+    int64_t TopRows = 100;             // a new best that would rank this high needs a replay
+    bool ShowPending = true;           // pending scores listed with the mark; false: hidden until verified
+    int64_t MaxPendingSeconds = 3600;  // a check still undecided this long after its submission is rejected
+    size_t MaxReplayBase64 = 512 * 1024;  // a larger field counts as no replay
+    // Per replay, in the verifier's child process: CPU time cpuSeconds + cpuSecondsPer100s for each
+    // 100 s of recorded game, wall time twice that plus wallSeconds.
+    double CpuSeconds = 20;
+    double CpuSecondsPer100s = 2;
+    int64_t MemoryMegabytes = 1024;
+    double WallSeconds = 30;
+    // A check taken and not touched for this long goes to another verifier (a running one touches its
+    // check every third of this).
+    int64_t ClaimIdleSeconds = 60;
+};
+
 struct ServerConfig {
     std::map<std::string, GameSettings> Games;
     // The game the game-services paths answer for when a request names none (gameInitCheck has no
@@ -62,6 +80,7 @@ struct ServerConfig {
     std::vector<CountryRule> Countries;
     bool TrustForwardedFor = false;  // behind haproxy: the client address is X-Forwarded-For's last hop
     ServerLimits Limits;
+    ScoreCheckSettings ScoreCheck;
     nlohmann::json Raw = nlohmann::json::object();
 
     const GameSettings* FindGame(const std::string& code) const;

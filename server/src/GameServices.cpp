@@ -209,7 +209,14 @@ GameServices::GameServices(const ServerConfig& config, Store& store, std::functi
                                       .count();
                               }),
       m_perAddress(config.Limits.PerAddress, config.Limits.MaxTrackedKeys),
-      m_perUser(config.Limits.PerUser, config.Limits.MaxTrackedKeys) {}
+      m_perUser(config.Limits.PerUser, config.Limits.MaxTrackedKeys) {
+    if (config.ScoreCheck.Enabled) {
+        if (ScoreCheckStore* checks = store.Checks())
+            m_checks.emplace(config.ScoreCheck, store, *checks);
+        else
+            spdlog::warn("score checks are on, but this store cannot keep them: scores go unchecked");
+    }
+}
 
 Reply GameServices::Handle(std::string_view rawPath, std::string_view body,
                            const std::string& clientAddress) {
@@ -344,6 +351,15 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body,
                 targets.push_back(boards::Weekly(game.Code, "All", nowS));
                 if (country) targets.push_back(boards::Weekly(game.Code, *country, nowS));
             }
+            if (m_checks && !increment) {
+                // A replay too large or not Base64 counts as none (the reply never says).
+                const std::string* replay = Maybe(form, "replay");
+                if (replay &&
+                    (replay->size() > m_config.ScoreCheck.MaxReplayBase64 || !wire::Base64Decode(*replay)))
+                    replay = nullptr;
+                m_checks->SubmitBest(game.Code, userKey, score, targets, replay, nowMs);
+                return {200, "1&" + request.Payload(StandingText(m_store.StandingOf(targets[0], userKey)))};
+            }
             Standing daily;
             for (size_t i = 0; i < targets.size(); ++i) {
                 const Standing s = increment ? m_store.AddTotal(targets[i], userKey, score, "", nowMs)
@@ -386,8 +402,9 @@ Reply GameServices::Handle(std::string_view rawPath, std::string_view body,
             if (amount < 0) throw BadRequest{"negative amount"};
             perUser(game, userKey);
             const int64_t rows = std::min(amount, limits.MaxListRows);
-            const auto entries = top ? m_store.Top(board.Id, rows, game.Code)
-                                     : m_store.Around(board.Id, userKey, rows, game.Code);
+            auto entries = top ? m_store.Top(board.Id, rows, game.Code)
+                               : m_store.Around(board.Id, userKey, rows, game.Code);
+            if (m_checks) m_checks->MarkRows(board.Id, entries);
             std::string list = std::to_string(entries.size());
             for (const auto& e : entries)
                 list += "&" + e.userKey + "&" + std::to_string(e.rank) + "&" + std::to_string(e.score) + "&" +

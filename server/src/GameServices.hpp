@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "Config.hpp"
 #include "RateLimiter.hpp"
 #include "RemoteConfig.hpp"
+#include "ScoreCheck.hpp"
 #include "Store.hpp"
 
 namespace vexa {
@@ -56,6 +58,7 @@ public:
 private:
     const ServerConfig& m_config;
     Store& m_store;
+    std::optional<ScoreChecks> m_checks;  // when the config turns score checks on and the store keeps them
     std::function<int64_t()> m_nowMillis;
     RateLimiter m_perAddress;
     RateLimiter m_perUser;

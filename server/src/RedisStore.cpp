@@ -147,6 +147,28 @@ const char* const kAppendEventsLua =
     "for i = 3, #ARGV do redis.call('RPUSH', KEYS[1], ARGV[i]) end\n"
     "return 1\n";
 
+// KEYS: set, members; ARGV: user, score, member, expiresAt. Sets the entry exactly.
+const char* const kPutEntryLua =
+    "local old = redis.call('HGET', KEYS[2], ARGV[1])\n"
+    "if old then redis.call('ZREM', KEYS[1], old) end\n"
+    "redis.call('ZADD', KEYS[1], ARGV[2], ARGV[3])\n"
+    "redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])\n" VX_EXPIRE_LUA "return 1\n";
+
+// KEYS: set, members; ARGV: user.
+const char* const kRemoveEntryLua =
+    "local old = redis.call('HGET', KEYS[2], ARGV[1])\n"
+    "if old then redis.call('ZREM', KEYS[1], old) redis.call('HDEL', KEYS[2], ARGV[1]) end\n"
+    "return 1\n";
+
+constexpr int64_t kCheckSeconds = 35 * 86400;
+constexpr const char* kCheckGroup = "verifiers";
+
+std::string CheckKey(const std::string& id) {
+    return "vx:ck:" + id;
+}
+
+std::string QueueOf(const std::string& build);
+
 struct ReplyFree {
     void operator()(redisReply* reply) const { freeReplyObject(reply); }
 };
@@ -216,6 +238,10 @@ struct RedisStore::Impl {
     Script retention{kRetentionLua, Sha1Hex(kRetentionLua)};
     Script insertRows{kInsertRowsLua, Sha1Hex(kInsertRowsLua)};
     Script appendEvents{kAppendEventsLua, Sha1Hex(kAppendEventsLua)};
+    Script putEntry{kPutEntryLua, Sha1Hex(kPutEntryLua)};
+    Script removeEntry{kRemoveEntryLua, Sha1Hex(kRemoveEntryLua)};
+    std::mutex groupsMutex;
+    std::vector<std::string> groups;  // streams whose consumer group is known to exist
 
     ~Impl() {
         for (redisContext* c : idle) redisFree(c);
@@ -533,6 +559,206 @@ std::unique_ptr<Store> MakeRedisStore(const std::string& hostPort) {
     }
     if (host.empty()) throw StoreError("redis: bad address \"" + hostPort + "\" (want HOST:PORT)");
     return std::make_unique<RedisStore>(host, port);
+}
+
+}  // namespace vexa
+
+namespace vexa {
+namespace {
+
+std::string QueueOf(const std::string& build) {
+    if (build.empty()) return "vx:ckq";
+    return "vx:ckq:" + Sha1Hex(build.c_str()).substr(0, 16);
+}
+
+// The one entry of an XREADGROUP / XAUTOCLAIM entry list: [id, [field, value, ...]].
+std::optional<CheckJob> JobFrom(const redisReply* entries, const std::string& stream) {
+    if (!entries || entries->type != REDIS_REPLY_ARRAY) return std::nullopt;
+    for (size_t i = 0; i < entries->elements; ++i) {
+        const redisReply* e = entries->element[i];
+        if (!e || e->type != REDIS_REPLY_ARRAY || e->elements < 2) continue;
+        const std::string entryId = ReplyText(e->element[0]);
+        const redisReply* fields = e->element[1];
+        std::string checkId;
+        if (fields && fields->type == REDIS_REPLY_ARRAY)
+            for (size_t f = 0; f + 1 < fields->elements; f += 2)
+                if (ReplyText(fields->element[f]) == "id") checkId = ReplyText(fields->element[f + 1]);
+        return CheckJob{checkId, stream + " " + entryId};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Scored> RedisStore::EntryOf(const BoardId& board, const std::string& userKey) {
+    Reply member = m_impl->Run({"HGET", BoardMembersKey(board.key), userKey}, true);
+    if (!member || member->type != REDIS_REPLY_STRING) return std::nullopt;
+    const std::string m = ReplyText(member.get());
+    Reply score = m_impl->Run({"ZSCORE", BoardSetKey(board.key), m}, true);
+    if (!score || score->type != REDIS_REPLY_STRING || m.size() < kTieDigits) return std::nullopt;
+    const int64_t at = kTieBase - std::strtoll(m.substr(0, kTieDigits).c_str(), nullptr, 10);
+    return Scored{ReplyInt(score.get()), at};
+}
+
+void RedisStore::PutEntry(const BoardId& board, const std::string& userKey, int64_t score, int64_t atMillis) {
+    m_impl->Eval(
+        m_impl->putEntry, {BoardSetKey(board.key), BoardMembersKey(board.key)},
+        {userKey, std::to_string(score), BoardMember(userKey, atMillis), std::to_string(board.expiresAt)},
+        true);
+}
+
+void RedisStore::RemoveEntry(const BoardId& board, const std::string& userKey) {
+    m_impl->Eval(m_impl->removeEntry, {BoardSetKey(board.key), BoardMembersKey(board.key)}, {userKey}, true);
+}
+
+int64_t RedisStore::CountAtOrAbove(const BoardId& board, int64_t score) {
+    Reply n = m_impl->Run({"ZCOUNT", BoardSetKey(board.key), std::to_string(score), "+inf"}, true);
+    return ReplyInt(n.get());
+}
+
+void RedisStore::SetMark(const BoardId& board, const std::string& userKey, const std::string& mark) {
+    const std::string key = "vx:b:" + board.key + ":c";
+    if (mark.empty()) {
+        m_impl->Run({"HDEL", key, userKey}, true);
+        return;
+    }
+    m_impl->Run({"HSET", key, userKey, mark}, true);
+    if (board.expiresAt > 0) m_impl->Run({"EXPIREAT", key, std::to_string(board.expiresAt)}, true);
+}
+
+std::vector<std::string> RedisStore::MarksOf(const BoardId& board, const std::vector<std::string>& users) {
+    std::vector<std::string> marks(users.size());
+    if (users.empty()) return marks;
+    std::vector<std::string> args{"HMGET", "vx:b:" + board.key + ":c"};
+    args.insert(args.end(), users.begin(), users.end());
+    Reply reply = m_impl->Run(args, true);
+    if (reply && reply->type == REDIS_REPLY_ARRAY)
+        for (size_t i = 0; i < reply->elements && i < marks.size(); ++i)
+            marks[i] = ReplyText(reply->element[i]);
+    return marks;
+}
+
+void RedisStore::AddCheck(const Check& check) {
+    const std::string key = CheckKey(check.id);
+    m_impl->Run({"HSET", key, "body", CheckToJson(check), "status", check.status, "reason", check.reason},
+                true);
+    m_impl->Run({"EXPIRE", key, std::to_string(kCheckSeconds)}, true);
+    m_impl->Run({"XADD", QueueOf(""), "*", "id", check.id}, false);
+}
+
+std::optional<Check> RedisStore::GetCheck(const std::string& id) {
+    Reply reply = m_impl->Run({"HMGET", CheckKey(id), "body", "status", "reason"}, true);
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 3 ||
+        reply->element[0]->type != REDIS_REPLY_STRING)
+        return std::nullopt;
+    auto check = CheckFromJson(ReplyText(reply->element[0]));
+    if (!check) return std::nullopt;
+    check->status = ReplyText(reply->element[1]);
+    check->reason = ReplyText(reply->element[2]);
+    return check;
+}
+
+void RedisStore::SetCheckStatus(const std::string& id, const std::string& status, const std::string& reason) {
+    m_impl->Run({"HSET", CheckKey(id), "status", status, "reason", reason}, true);
+}
+
+std::optional<CheckJob> RedisStore::NextCheck(const std::string& consumer, const std::string& build,
+                                              int64_t claimIdleMs, int waitMs) {
+    const std::vector<std::string> streams{QueueOf(""), QueueOf(build)};
+    for (const auto& stream : streams) {
+        {
+            std::lock_guard lock(m_impl->groupsMutex);
+            if (std::find(m_impl->groups.begin(), m_impl->groups.end(), stream) != m_impl->groups.end())
+                continue;
+        }
+        try {
+            m_impl->Run({"XGROUP", "CREATE", stream, kCheckGroup, "0", "MKSTREAM"}, true);
+        } catch (const StoreError& e) {
+            if (std::string(e.what()).find("BUSYGROUP") == std::string::npos) throw;
+        }
+        std::lock_guard lock(m_impl->groupsMutex);
+        m_impl->groups.push_back(stream);
+    }
+    // A check another verifier took and left idle: that verifier is gone or stuck.
+    for (const auto& stream : streams) {
+        std::string cursor = "0-0";
+        for (int round = 0; round < 100; ++round) {
+            Reply reply = m_impl->Run({"XAUTOCLAIM", stream, kCheckGroup, consumer,
+                                       std::to_string(claimIdleMs), cursor, "COUNT", "10"},
+                                      true);
+            if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements < 2) break;
+            if (auto job = JobFrom(reply->element[1], stream)) {
+                // Any more it claimed at once are left to go idle again for the next verifier.
+                return job;
+            }
+            cursor = ReplyText(reply->element[0]);
+            if (cursor == "0-0") break;
+        }
+    }
+    // BLOCK 0 would wait for ever: no wait asked means no BLOCK at all.
+    std::vector<std::string> read{"XREADGROUP", "GROUP", kCheckGroup, consumer, "COUNT", "1"};
+    if (waitMs > 0) {
+        read.push_back("BLOCK");
+        read.push_back(std::to_string(std::min(waitMs, 1000)));
+    }
+    read.insert(read.end(), {"STREAMS", streams[0], streams[1], ">", ">"});
+    Reply reply = m_impl->Run(read, false);
+    if (!reply || reply->type != REDIS_REPLY_ARRAY) return std::nullopt;
+    for (size_t i = 0; i < reply->elements; ++i) {
+        const redisReply* s = reply->element[i];
+        if (!s || s->type != REDIS_REPLY_ARRAY || s->elements < 2) continue;
+        if (auto job = JobFrom(s->element[1], ReplyText(s->element[0]))) return job;
+    }
+    return std::nullopt;
+}
+
+void RedisStore::AckCheck(const CheckJob& job) {
+    const auto space = job.token.find(' ');
+    if (space == std::string::npos) return;
+    const std::string stream = job.token.substr(0, space);
+    const std::string entry = job.token.substr(space + 1);
+    m_impl->Run({"XACK", stream, kCheckGroup, entry}, true);
+    m_impl->Run({"XDEL", stream, entry}, true);
+}
+
+void RedisStore::TouchCheck(const CheckJob& job, const std::string& consumer) {
+    const auto space = job.token.find(' ');
+    if (space == std::string::npos) return;
+    // XCLAIM to the owner itself with no minimum idle time: its idle time starts again.
+    m_impl->Run({"XCLAIM", job.token.substr(0, space), kCheckGroup, consumer, "0",
+                 job.token.substr(space + 1), "JUSTID"},
+                true);
+}
+
+void RedisStore::ForwardCheck(const CheckJob& job, const std::string& build) {
+    m_impl->Run({"XADD", QueueOf(build), "*", "id", job.checkId}, false);
+    AckCheck(job);
+}
+
+int64_t RedisStore::OpenChecks() {
+    // Every acknowledged entry is deleted, so the streams' lengths are the open checks: the shared
+    // stream and one per build a verifier registered.
+    int64_t open = ReplyInt(m_impl->Run({"XLEN", QueueOf("")}, true).get());
+    Reply builds = m_impl->Run({"SMEMBERS", "vx:builds"}, true);
+    if (builds && builds->type == REDIS_REPLY_ARRAY)
+        for (size_t i = 0; i < builds->elements; ++i)
+            open += ReplyInt(m_impl->Run({"XLEN", QueueOf(ReplyText(builds->element[i]))}, true).get());
+    return open;
+}
+
+std::string RedisStore::ClaimReplay(const std::string& digest, const std::string& owner) {
+    const std::string key = "vx:rp:" + digest;
+    m_impl->Run({"SET", key, owner, "NX", "EX", std::to_string(kCheckSeconds)}, true);
+    Reply reply = m_impl->Run({"GET", key}, true);
+    return reply && reply->type == REDIS_REPLY_STRING ? ReplyText(reply.get()) : owner;
+}
+
+void RedisStore::RegisterBuild(const std::string& build) {
+    m_impl->Run({"SADD", "vx:builds", build}, true);
+}
+
+bool RedisStore::KnownBuild(const std::string& build) {
+    return ReplyInt(m_impl->Run({"SISMEMBER", "vx:builds", build}, true).get()) == 1;
 }
 
 }  // namespace vexa

@@ -16,6 +16,10 @@
 //   "vx:retc:GAME:DAY"; logs and ad revenue in capped streams "vx:log:GAME", "vx:ad:GAME"; warehouse
 //   rows in a capped stream "vx:wh:TABLE" with an exact count "vx:wh:TABLE:n" and insert ids
 //   "vx:wh:TABLE:id:ID" kept 7 days.
+// - score checks: marks "vx:b:K:c" (user -> mark, the board's expiry); checks "vx:ck:ID" (hash of body,
+//   status, reason; 35 days); the queue, a stream "vx:ckq" and one per build "vx:ckq:BUILDHASH", read
+//   by the consumer group "verifiers"; used replays "vx:rp:DIGEST" (owner, 35 days); builds the
+//   verifiers play, the set "vx:builds".
 // Every change of a board runs as one Lua script, so a crash cannot apply half of it (a total and its
 // request id go together). With Redis's append-only file on, a write acknowledged here is in the file.
 //
@@ -29,11 +33,12 @@
 #include <memory>
 #include <string>
 
+#include "ScoreCheckStore.hpp"
 #include "Store.hpp"
 
 namespace vexa {
 
-class RedisStore final : public Store {
+class RedisStore final : public Store, public ScoreCheckStore {
 public:
     // Connects one connection at once (throws StoreError when Redis does not answer); the pool grows
     // to `poolSize` connections as calls overlap.
@@ -72,6 +77,27 @@ public:
     void InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,
                     const std::vector<std::string>& insertIds) override;
     int64_t CountRows(const std::string& table) override;
+    ScoreCheckStore* Checks() override { return this; }
+
+    std::optional<Scored> EntryOf(const BoardId& board, const std::string& userKey) override;
+    void PutEntry(const BoardId& board, const std::string& userKey, int64_t score, int64_t atMillis) override;
+    void RemoveEntry(const BoardId& board, const std::string& userKey) override;
+    int64_t CountAtOrAbove(const BoardId& board, int64_t score) override;
+    void SetMark(const BoardId& board, const std::string& userKey, const std::string& mark) override;
+    std::vector<std::string> MarksOf(const BoardId& board, const std::vector<std::string>& users) override;
+    void AddCheck(const Check& check) override;
+    std::optional<Check> GetCheck(const std::string& id) override;
+    void SetCheckStatus(const std::string& id, const std::string& status, const std::string& reason) override;
+    // XAUTOCLAIM of idle checks first, then XREADGROUP (blocking at most `waitMs`, up to 1 s).
+    std::optional<CheckJob> NextCheck(const std::string& consumer, const std::string& build,
+                                      int64_t claimIdleMs, int waitMs) override;
+    void AckCheck(const CheckJob& job) override;
+    void TouchCheck(const CheckJob& job, const std::string& consumer) override;
+    void ForwardCheck(const CheckJob& job, const std::string& build) override;
+    int64_t OpenChecks() override;
+    std::string ClaimReplay(const std::string& digest, const std::string& owner) override;
+    void RegisterBuild(const std::string& build) override;
+    bool KnownBuild(const std::string& build) override;
 
     // The sorted set that holds a board and the hash of its members, for tools that read or fill Redis
     // directly (the benchmark).

@@ -31,6 +31,14 @@ CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, game TEXT NOT NULL, us
 CREATE INDEX IF NOT EXISTS events_user ON events(game, user, id);
 CREATE TABLE IF NOT EXISTS warehouse_rows(id INTEGER PRIMARY KEY, tbl TEXT NOT NULL,
   insert_id TEXT NOT NULL, row TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS marks(board TEXT NOT NULL, user TEXT NOT NULL, mark TEXT NOT NULL,
+  expires INTEGER NOT NULL, PRIMARY KEY(board, user)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS checks(seq INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, body TEXT NOT NULL,
+  status TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', build TEXT NOT NULL DEFAULT '',
+  queued INTEGER NOT NULL, owner TEXT NOT NULL DEFAULT '', lease INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS checks_queue ON checks(queued, seq);
+CREATE TABLE IF NOT EXISTS replays(digest TEXT PRIMARY KEY, owner TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS builds(build TEXT PRIMARY KEY) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS warehouse_tbl ON warehouse_rows(tbl);
 CREATE UNIQUE INDEX IF NOT EXISTS warehouse_once ON warehouse_rows(tbl, insert_id) WHERE insert_id <> '';
 -- The heartbeat rows with their ten columns, as the warehouse table has them.
@@ -457,6 +465,200 @@ int64_t SqliteStore::CountRows(const std::string& table) {
     return s.Int(0);
 }
 
+// ---- score checks ----
+
+std::optional<Scored> SqliteStore::EntryOf(const BoardId& board, const std::string& userKey) {
+    std::lock_guard lock(m_mutex);
+    const auto row = FindBoard(board);
+    if (!row) return std::nullopt;
+    Statement s(*this, "SELECT score, at FROM entries WHERE board = ?1 AND user = ?2");
+    s.Bind(1, row->Id).Bind(2, userKey);
+    if (!s.Step()) return std::nullopt;
+    return Scored{s.Int(0), s.Int(1)};
+}
+
+void SqliteStore::PutEntry(const BoardId& board, const std::string& userKey, int64_t score,
+                           int64_t atMillis) {
+    std::lock_guard lock(m_mutex);
+    InTransaction([&] {
+        const BoardRow row = BoardForWrite(board);
+        Statement(*this,
+                  "INSERT INTO entries(board, user, score, at) VALUES(?1, ?2, ?3, ?4) "
+                  "ON CONFLICT(board, user) DO UPDATE SET score = excluded.score, at = excluded.at")
+            .Bind(1, row.Id)
+            .Bind(2, userKey)
+            .Bind(3, score)
+            .Bind(4, atMillis)
+            .Run();
+        Statement(*this,
+                  "UPDATE boards SET players = (SELECT COUNT(*) FROM entries WHERE board = ?1) WHERE id = ?1")
+            .Bind(1, row.Id)
+            .Run();
+    });
+}
+
+void SqliteStore::RemoveEntry(const BoardId& board, const std::string& userKey) {
+    std::lock_guard lock(m_mutex);
+    InTransaction([&] {
+        const auto row = FindBoard(board);
+        if (!row) return;
+        Statement(*this, "DELETE FROM entries WHERE board = ?1 AND user = ?2")
+            .Bind(1, row->Id)
+            .Bind(2, userKey)
+            .Run();
+        if (sqlite3_changes(m_db) > 0)
+            Statement(*this, "UPDATE boards SET players = players - 1 WHERE id = ?1").Bind(1, row->Id).Run();
+    });
+}
+
+int64_t SqliteStore::CountAtOrAbove(const BoardId& board, int64_t score) {
+    std::lock_guard lock(m_mutex);
+    const auto row = FindBoard(board);
+    if (!row) return 0;
+    Statement s(*this, "SELECT COUNT(*) FROM entries WHERE board = ?1 AND score >= ?2");
+    s.Bind(1, row->Id).Bind(2, score);
+    s.Step();
+    return s.Int(0);
+}
+
+void SqliteStore::SetMark(const BoardId& board, const std::string& userKey, const std::string& mark) {
+    std::lock_guard lock(m_mutex);
+    if (mark.empty()) {
+        Statement(*this, "DELETE FROM marks WHERE board = ?1 AND user = ?2")
+            .Bind(1, board.key)
+            .Bind(2, userKey)
+            .Run();
+        return;
+    }
+    Statement(*this,
+              "INSERT INTO marks(board, user, mark, expires) VALUES(?1, ?2, ?3, ?4) "
+              "ON CONFLICT(board, user) DO UPDATE SET mark = excluded.mark")
+        .Bind(1, board.key)
+        .Bind(2, userKey)
+        .Bind(3, mark)
+        .Bind(4, board.expiresAt)
+        .Run();
+}
+
+std::vector<std::string> SqliteStore::MarksOf(const BoardId& board, const std::vector<std::string>& users) {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> marks;
+    marks.reserve(users.size());
+    for (const auto& user : users) {
+        Statement s(*this, "SELECT mark FROM marks WHERE board = ?1 AND user = ?2");
+        s.Bind(1, board.key).Bind(2, user);
+        marks.push_back(s.Step() ? s.Text(0) : std::string());
+    }
+    return marks;
+}
+
+void SqliteStore::AddCheck(const Check& check) {
+    std::lock_guard lock(m_mutex);
+    Statement(*this,
+              "INSERT OR IGNORE INTO checks(id, body, status, reason, queued) VALUES(?1, ?2, ?3, ?4, 1)")
+        .Bind(1, check.id)
+        .Bind(2, CheckToJson(check))
+        .Bind(3, check.status)
+        .Bind(4, check.reason)
+        .Run();
+}
+
+std::optional<Check> SqliteStore::GetCheck(const std::string& id) {
+    std::lock_guard lock(m_mutex);
+    Statement s(*this, "SELECT body, status, reason FROM checks WHERE id = ?1");
+    s.Bind(1, id);
+    if (!s.Step()) return std::nullopt;
+    auto check = CheckFromJson(s.Text(0));
+    if (!check) return std::nullopt;
+    check->status = s.Text(1);
+    check->reason = s.Text(2);
+    return check;
+}
+
+void SqliteStore::SetCheckStatus(const std::string& id, const std::string& status,
+                                 const std::string& reason) {
+    std::lock_guard lock(m_mutex);
+    Statement(*this, "UPDATE checks SET status = ?2, reason = ?3 WHERE id = ?1")
+        .Bind(1, id)
+        .Bind(2, status)
+        .Bind(3, reason)
+        .Run();
+}
+
+std::optional<CheckJob> SqliteStore::NextCheck(const std::string& consumer, const std::string& build,
+                                               int64_t claimIdleMs, int /*waitMs*/) {
+    std::lock_guard lock(m_mutex);
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    // One statement takes the oldest free check (never taken, or taken and left idle too long).
+    Statement s(
+        *this,
+        "UPDATE checks SET owner = ?1, lease = ?2 WHERE seq = (SELECT seq FROM checks WHERE queued = 1 "
+        "AND (build = '' OR build = ?3) AND (owner = '' OR lease < ?4) ORDER BY seq LIMIT 1) RETURNING id");
+    s.Bind(1, consumer).Bind(2, now).Bind(3, build).Bind(4, now - claimIdleMs);
+    if (!s.Step()) return std::nullopt;
+    const std::string id = s.Text(0);
+    while (s.Step()) {
+    }
+    return CheckJob{id, id};
+}
+
+void SqliteStore::AckCheck(const CheckJob& job) {
+    std::lock_guard lock(m_mutex);
+    Statement(*this, "UPDATE checks SET queued = 0, owner = '' WHERE id = ?1").Bind(1, job.token).Run();
+}
+
+void SqliteStore::TouchCheck(const CheckJob& job, const std::string& consumer) {
+    std::lock_guard lock(m_mutex);
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    Statement(*this, "UPDATE checks SET lease = ?3 WHERE id = ?1 AND owner = ?2 AND queued = 1")
+        .Bind(1, job.token)
+        .Bind(2, consumer)
+        .Bind(3, now)
+        .Run();
+}
+
+void SqliteStore::ForwardCheck(const CheckJob& job, const std::string& build) {
+    std::lock_guard lock(m_mutex);
+    Statement(*this, "UPDATE checks SET build = ?2, owner = '', lease = 0 WHERE id = ?1")
+        .Bind(1, job.token)
+        .Bind(2, build)
+        .Run();
+}
+
+int64_t SqliteStore::OpenChecks() {
+    std::lock_guard lock(m_mutex);
+    Statement s(*this, "SELECT COUNT(*) FROM checks WHERE queued = 1");
+    s.Step();
+    return s.Int(0);
+}
+
+std::string SqliteStore::ClaimReplay(const std::string& digest, const std::string& owner) {
+    std::lock_guard lock(m_mutex);
+    Statement(*this, "INSERT OR IGNORE INTO replays(digest, owner) VALUES(?1, ?2)")
+        .Bind(1, digest)
+        .Bind(2, owner)
+        .Run();
+    Statement s(*this, "SELECT owner FROM replays WHERE digest = ?1");
+    s.Bind(1, digest);
+    return s.Step() ? s.Text(0) : owner;
+}
+
+void SqliteStore::RegisterBuild(const std::string& build) {
+    std::lock_guard lock(m_mutex);
+    Statement(*this, "INSERT OR IGNORE INTO builds(build) VALUES(?1)").Bind(1, build).Run();
+}
+
+bool SqliteStore::KnownBuild(const std::string& build) {
+    std::lock_guard lock(m_mutex);
+    Statement s(*this, "SELECT 1 FROM builds WHERE build = ?1");
+    s.Bind(1, build);
+    return s.Step();
+}
+
 int64_t SqliteStore::PurgeExpired() {
     int64_t purged = 0;
     for (;;) {
@@ -478,6 +680,7 @@ int64_t SqliteStore::PurgeExpired() {
             if (sqlite3_changes(m_db) > 0) return false;
             Statement(*this, "DELETE FROM requests WHERE board = ?1").Bind(1, id).Run();
             Statement(*this, "DELETE FROM boards WHERE id = ?1").Bind(1, id).Run();
+            Statement(*this, "DELETE FROM marks WHERE expires <> 0 AND expires <= ?1").Bind(1, m_now()).Run();
             return true;
         });
         if (done) ++purged;

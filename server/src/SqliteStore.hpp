@@ -17,11 +17,12 @@
 #include <thread>
 #include <unordered_map>
 
+#include "ScoreCheckStore.hpp"
 #include "Store.hpp"
 
 namespace vexa {
 
-class SqliteStore final : public Store {
+class SqliteStore final : public Store, public ScoreCheckStore {
 public:
     // `nowSeconds` is the clock the expiry of boards is read against (Unix seconds).
     explicit SqliteStore(const std::string& path, std::function<int64_t()> nowSeconds = {},
@@ -54,6 +55,27 @@ public:
     void InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,
                     const std::vector<std::string>& insertIds) override;
     int64_t CountRows(const std::string& table) override;
+    ScoreCheckStore* Checks() override { return this; }
+
+    std::optional<Scored> EntryOf(const BoardId& board, const std::string& userKey) override;
+    void PutEntry(const BoardId& board, const std::string& userKey, int64_t score, int64_t atMillis) override;
+    void RemoveEntry(const BoardId& board, const std::string& userKey) override;
+    int64_t CountAtOrAbove(const BoardId& board, int64_t score) override;
+    void SetMark(const BoardId& board, const std::string& userKey, const std::string& mark) override;
+    std::vector<std::string> MarksOf(const BoardId& board, const std::vector<std::string>& users) override;
+    void AddCheck(const Check& check) override;
+    std::optional<Check> GetCheck(const std::string& id) override;
+    void SetCheckStatus(const std::string& id, const std::string& status, const std::string& reason) override;
+    // The queue is the checks table: several verifier processes on this file poll it (no waiting).
+    std::optional<CheckJob> NextCheck(const std::string& consumer, const std::string& build,
+                                      int64_t claimIdleMs, int waitMs) override;
+    void AckCheck(const CheckJob& job) override;
+    void TouchCheck(const CheckJob& job, const std::string& consumer) override;
+    void ForwardCheck(const CheckJob& job, const std::string& build) override;
+    int64_t OpenChecks() override;
+    std::string ClaimReplay(const std::string& digest, const std::string& owner) override;
+    void RegisterBuild(const std::string& build) override;
+    bool KnownBuild(const std::string& build) override;
 
     // Deletes the boards whose period has ended; answers how many. The purge thread calls it.
     int64_t PurgeExpired();

@@ -26,6 +26,8 @@
 
 namespace vexa {
 
+class ScoreCheckStore;
+
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -96,6 +98,9 @@ public:
     virtual void InsertRows(const std::string& table, const std::vector<std::string>& rowsJson,
                             const std::vector<std::string>& insertIds) = 0;
     virtual int64_t CountRows(const std::string& table) = 0;
+
+    // The score checks' storage (ScoreCheckStore.hpp); none for a store without it.
+    virtual ScoreCheckStore* Checks() { return nullptr; }
 };
 
 }  // namespace vexa

@@ -102,6 +102,7 @@ public:
         return m_store->EventsOf(g, u, n);
     }
     int64_t CountRows(const std::string& t) override { return m_store->CountRows(t); }
+    ScoreCheckStore* Checks() override { return m_store->Checks(); }
 
 private:
     RedisProcess m_process;  // first in, last out: the store closes its connections before the server goes
