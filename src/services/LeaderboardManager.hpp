@@ -65,12 +65,17 @@ struct QuillonRankUserInfo {
     std::string CountryCode;
 };
 
+// What the service says of a row's score: proven by its replay, waiting to be, or neither. None: the
+// service does not check scores (the row's profile carries no "ScoreCheck").
+enum class ScoreCheck : int32_t { None = 0, Unverified = 1, Pending = 2, Verified = 3 };
+
 // One row of a list.
 struct QuillonRankInfo {
     std::string UserKey;
     int32_t Rank = 0;
     int32_t Score = 0;
     std::optional<QuillonRankUserInfo> metaInfo;  // never none once a list has been parsed
+    ScoreCheck Check = ScoreCheck::None;
 };
 
 // A list, rows in the order received.

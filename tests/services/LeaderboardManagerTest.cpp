@@ -180,6 +180,33 @@ TEST_F(LeaderboardTest, ListRowsAreFixedUpInEitherEncoding) {
     }
 }
 
+TEST_F(LeaderboardTest, ListRowsCarryTheServicesScoreCheck) {
+    struct Case {
+        const char* meta;
+        ScoreCheck check;
+    };
+    const Case cases[] = {
+        {R"({"UserName":"A","CountryCode":"JP","ScoreCheck":"verified"})", ScoreCheck::Verified},
+        {R"({"UserName":"A","CountryCode":"JP","ScoreCheck":"pending"})", ScoreCheck::Pending},
+        {R"({"UserName":"A","CountryCode":"JP","ScoreCheck":"unverified"})", ScoreCheck::Unverified},
+        {R"({"UserName":"A","CountryCode":"JP"})", ScoreCheck::None},  // a service that checks nothing
+        {R"({"UserName":"A","ScoreCheck":"VERIFIED"})", ScoreCheck::None},
+        {R"({"UserName":"A","ScoreCheck":1})", ScoreCheck::None},
+        {R"({"UserName":"A","ScoreCheck":)", ScoreCheck::None},
+        {"", ScoreCheck::None},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"KEY_ONE", kUser}) {
+            board->ResetRankInfo(PeriodType::Weekly);
+            const std::string payload = std::string("1&") + key + "&1&900&" + c.meta;
+            const auto got = TopList(RegionType::All, PeriodType::Weekly, RankReply(0, payload));
+            ASSERT_TRUE(got && *got) << c.meta;
+            ASSERT_EQ((*got)->userList.size(), 1u);
+            EXPECT_EQ((*got)->userList[0].Check, c.check) << c.meta << " for " << key;
+        }
+    }
+}
+
 TEST_F(LeaderboardTest, TotalBoardsAreWorldwideAndAnEmptyListKeepsTheCache) {
     std::string country;
     const auto first = TopList(RegionType::Vexa, PeriodType::Total, RankReply(0, "1&K&1&5&"), &country);
