@@ -124,6 +124,19 @@ void RemoveFromOutbox(const std::string& id) {
     if (outbox.size() != before) WriteOutbox(outbox);
 }
 
+// A service that refuses a form this large (one of before score replays, with a smaller body
+// limit) takes the score without its replay.
+bool DropReplayIfTooLarge(const platform::WebRequest& request, platform::FormFields& fields) {
+    if (request.result != platform::WebResult::ProtocolError || request.responseCode != 413) return false;
+    const auto before = fields.size();
+    fields.erase(
+        std::remove_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "replay"; }),
+        fields.end());
+    if (fields.size() == before) return false;
+    spdlog::warn("Leaderboard: the service refuses a score with its replay as too large; it goes without");
+    return true;
+}
+
 RegionType TotalType(int32_t scoreType) {
     return scoreType == 1 ? RegionType::Vexa : RegionType::Score;
 }
@@ -285,6 +298,10 @@ engine::Routine LeaderboardManager::SendWWW(std::string path, platform::FormFiel
         if (request->result == platform::WebResult::Success) {
             handle(request.get());
             co_return;
+        }
+        if (DropReplayIfTooLarge(*request, fields)) {
+            --attempt;  // not a failed transfer: the same score, smaller
+            continue;
         }
         spdlog::warn("{}{}", failureLog, request->error);
     }
@@ -588,6 +605,10 @@ engine::Routine LeaderboardManager::ResendOutboxWWW() {
         }
         auto request = QuillonRequest::Post(address + path, fields);
         co_await QuillonRequest::Done(request);
+        if (DropReplayIfTooLarge(*request, fields)) {
+            request = QuillonRequest::Post(address + path, fields);
+            co_await QuillonRequest::Done(request);
+        }
         // Still unreachable: the rest waits for the next start or game, without a log line per entry.
         if (request->result != platform::WebResult::Success) {
             spdlog::debug("Leaderboard: outbox resend failed: {}", request->error);

@@ -27,7 +27,8 @@
 // ("QuillonLBInFlight") while it is sent, and goes into the outbox with the score when both attempts
 // fail; it is deleted once the service answers, or with its entry. At the next start, submissions
 // still in flight (the process ended first) move into the outbox, and kept replays of no entry are
-// deleted. A replay that is lost or damaged on disk is left off: the score goes without it.
+// deleted. A replay that is lost or damaged on disk is left off: the score goes without it, and so it
+// does to a service that refuses the form as too large (HTTP 413).
 #pragma once
 
 #include <cstdint>

@@ -756,6 +756,34 @@ TEST_F(ScoreReplayTest, ALostOrDamagedReplayNeverHoldsUpItsScore) {
     EXPECT_FALSE(Post(first + 2).Field("replay"));
 }
 
+TEST_F(ScoreReplayTest, AServiceThatRefusesTheFormsSizeTakesTheScoreWithoutItsReplay) {
+    const auto tooLarge = [&](size_t i) {
+        ASSERT_TRUE(services.web.Complete(i, WebResult::ProtocolError, 413, "0", "HTTP 413"));
+        runtime.Tick(0.1);
+    };
+    // Sent now: refused for its size, then sent again at once without the replay, no retry spent.
+    PlayAndSubmit(900, ReplayBytes('s'), 900);
+    tooLarge(0);
+    ASSERT_EQ(Posts(), 2u);
+    EXPECT_FALSE(Post(1).Field("replay"));
+    EXPECT_EQ(Post(1).Field("score"), Base64::Encode("900"));
+    Fail(1);
+    ASSERT_EQ(Posts(), 3u) << "the one retry still stands";
+    EXPECT_FALSE(Post(2).Field("replay"));
+    Fail(2);
+    // From the outbox: the same.
+    ASSERT_EQ(Outbox().size(), 1u);
+    board->ResendOutbox();
+    ASSERT_EQ(Posts(), 4u);
+    EXPECT_TRUE(Post(3).Field("replay"));
+    tooLarge(3);
+    ASSERT_EQ(Posts(), 5u);
+    EXPECT_FALSE(Post(4).Field("replay"));
+    Answer(4, ScoreReply(0, "3&900&40"));
+    EXPECT_TRUE(Outbox().empty());
+    EXPECT_TRUE(Kept().empty());
+}
+
 TEST_F(ScoreReplayTest, TheReplayFolderHoldsOnlyTheReplaysOfWaitingScores) {
     // More failed games than the outbox holds: the replays of dropped entries go with them.
     for (int i = 0; i < 25; ++i) {
