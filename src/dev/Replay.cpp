@@ -161,6 +161,7 @@ void Recorder::Attach(engine::Runtime& runtime) {
 void Recorder::Begin(uint32_t seed, bool newGame) {
     if (!newGame) {
         spdlog::info("replay: a continued game is not recorded");
+        ScoreReplays::GameUnrecorded();
         return;
     }
     engine::Runtime& rt = *m_runtime;

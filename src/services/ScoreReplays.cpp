@@ -61,6 +61,10 @@ void ScoreReplays::GameRecorded(std::string bytes, int32_t score) {
     s.score = score;
 }
 
+void ScoreReplays::GameUnrecorded() {
+    State() = Held{};
+}
+
 bool ScoreReplays::Awaiting() {
     return State().awaiting;
 }

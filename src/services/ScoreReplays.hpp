@@ -6,7 +6,8 @@
 // Rules:
 // - The recorder says when a game's recording begins (GameBegan) and hands over its finished replay
 //   (GameRecorded, the file's bytes and the score it came to). One finished replay is held at a time;
-//   the next game's replaces it. Take gives it up once, and only for the score it came to.
+//   the next game's replaces it, and a game that is not recorded drops it. Take gives it up once, and
+//   only for the score it came to.
 // - A kept replay is one file per submission id, "<id>.vddr", under Folder(): the replay's bytes
 //   and an 8-byte check of them, written whole (a temporary file renamed) so that a crash leaves no
 //   half file. Read answers none for a lost, damaged or oversized file: the score then goes without.
@@ -30,6 +31,8 @@ public:
 
     static void GameBegan();
     static void GameRecorded(std::string bytes, int32_t score);
+    // A game began that is not recorded (a continued one): no earlier game's replay may go with its score.
+    static void GameUnrecorded();
     // A game is being recorded and its replay has not come yet.
     static bool Awaiting();
     static std::optional<std::string> Take(int32_t score);

@@ -655,7 +655,11 @@ TEST_F(ScoreReplayTest, ABestScoreGoesWithTheReplayOfTheGameThatMadeIt) {
         EXPECT_FALSE(ScoreReplays::Take(900)) << c.what << ": given up once, and only to its own score";
     }
 
-    // No recording on (a continued game), or a recording that never finishes: the score goes alone.
+    // No recording on (a continued game, after a game of the same score that sent nothing), or a
+    // recording that never finishes: the score goes alone.
+    ScoreReplays::GameBegan();
+    ScoreReplays::GameRecorded(ReplayBytes('o'), 500);
+    ScoreReplays::GameUnrecorded();
     board->RequestSendScore(500, 1, ScoreType::Set, nullptr);
     ASSERT_EQ(Posts(), 5u);
     EXPECT_FALSE(Post(4).Field("replay"));
