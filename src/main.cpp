@@ -429,9 +429,11 @@ int main(int argc, char** argv) {
         if (recorded) {
             player.emplace(*recorded);
             player->Attach(runtime);
-        } else if (!recordPath.empty()) {
+        } else if (!sandbox) {
+            // Every game is recorded: its replay goes with its best score. `--record` also saves it.
             recorder.emplace(
                 [&](const replay::Replay& r) {
+                    if (recordPath.empty()) return;
                     const std::string path = RecordPath(recordPath, recordFolder, ++recordedGames);
                     if (replay::Save(r, path))
                         spdlog::info("replay: game saved to {}", path);

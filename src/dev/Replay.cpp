@@ -16,6 +16,7 @@
 #include "platform/Deployment.hpp"
 #include "platform/Services.hpp"
 #include "player/UserDataManager.hpp"
+#include "services/ScoreReplays.hpp"
 #include "stage/ObjectStep.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageController_Drop.hpp"
@@ -160,6 +161,7 @@ void Recorder::Attach(engine::Runtime& runtime) {
 void Recorder::Begin(uint32_t seed, bool newGame) {
     if (!newGame) {
         spdlog::info("replay: a continued game is not recorded");
+        ScoreReplays::GameUnrecorded();
         return;
     }
     engine::Runtime& rt = *m_runtime;
@@ -202,6 +204,7 @@ void Recorder::Begin(uint32_t seed, bool newGame) {
     m_mergesAtStart = ObjectStep::MergeCount();
     m_frame = 0;
     m_on = true;
+    ScoreReplays::GameBegan();
     // The input of the start frame: already here unless the game started before this hook ran.
     m_firstPending = !m_capturedThisFrame;
     if (!m_firstPending) Capture(0);
@@ -262,6 +265,8 @@ void Recorder::Finish() {
     m_replay.result = CurrentResult(m_mergesAtStart, m_frame + 1);
     spdlog::info("replay: recorded a game of {} frames, score {}", m_replay.result.frames,
                  m_replay.result.score);
+    // The proof of the score the game may submit.
+    ScoreReplays::GameRecorded(Encode(m_replay), m_replay.result.score);
     if (m_sink) m_sink(m_replay);
 }
 

@@ -5,7 +5,9 @@
 //   recorder and the player through SetFrameTicks / FrameTicks before each Tick.
 // - The recorder's frame-start hook runs after the platform's input and the bot's, so it keeps what
 //   the game will read. A recording begins when GameManager announces a new game (a continued game
-//   is not recorded: its saved stage is not in the file) and ends when the game is over.
+//   is not recorded: its saved stage is not in the file) and ends when the game is over. Every game
+//   is recorded, in memory (events only); the finished replay goes to ScoreReplays, which sends it
+//   with the game's best score, and to the sink.
 // - The player starts the recorded game from the lobby at the phase of the frame it was started in,
 //   with the recorded seed, look and time state, then feeds the recorded input frame by frame. It
 //   compares the state hash at every hashInterval frames and notes the first that differs.

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #include "platform/Services.hpp"
 #include "services/AESCipher.hpp"
 #include "services/LeaderboardReplies.hpp"
 #include "services/QuillonCommon.hpp"
 #include "services/QuillonRequest.hpp"
+#include "services/ScoreReplays.hpp"
 #include "services/ServiceLinks.hpp"
 
 namespace {
@@ -73,13 +75,66 @@ bool Expired(const nlohmann::json& entry, int64_t now) {
     return it != entry.end() && it->is_number_integer() && it->get<int64_t>() <= now;
 }
 
+nlohmann::json ReadInFlight() {
+    const std::string text = Prefs().GetString(LeaderboardManager::InFlightKey, "");
+    if (text.empty()) return nlohmann::json::array();
+    try {
+        auto json = nlohmann::json::parse(text);
+        if (json.is_array()) return json;
+    } catch (const std::exception&) {
+    }
+    return nlohmann::json::array();
+}
+
+void WriteInFlight(const nlohmann::json& entries) {
+    Prefs().SetString(LeaderboardManager::InFlightKey, entries.dump());
+    Prefs().Flush();
+}
+
+// A submission with a replay is noted before it goes, so that one cut short by the end of the
+// process goes again, with its replay, at the next start.
+void NoteInFlight(nlohmann::json entry) {
+    nlohmann::json entries = ReadInFlight();
+    while (entries.size() >= LeaderboardManager::OutboxLimit) {
+        if (entries.front().is_object()) ScoreReplays::Forget(entries.front().value("id", std::string()));
+        entries.erase(entries.begin());
+    }
+    entries.push_back(std::move(entry));
+    WriteInFlight(entries);
+}
+
+void ClearInFlight(const std::string& id) {
+    nlohmann::json entries = ReadInFlight();
+    const auto before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const nlohmann::json& e) {
+                                     return !e.is_object() || e.value("id", std::string()) == id;
+                                 }),
+                  entries.end());
+    if (entries.size() != before) WriteInFlight(entries);
+}
+
 void RemoveFromOutbox(const std::string& id) {
+    ScoreReplays::Forget(id);
     nlohmann::json outbox = ReadOutbox();
     const auto before = outbox.size();
     outbox.erase(std::remove_if(outbox.begin(), outbox.end(),
                                 [&](const nlohmann::json& e) { return e.value("id", std::string()) == id; }),
                  outbox.end());
     if (outbox.size() != before) WriteOutbox(outbox);
+}
+
+// A service that refuses a form this large (one of before score replays, with a smaller body
+// limit) takes the score without its replay.
+bool DropReplayIfTooLarge(const platform::WebRequest& request, platform::FormFields& fields) {
+    if (request.result != platform::WebResult::ProtocolError || request.responseCode != 413) return false;
+    const auto before = fields.size();
+    fields.erase(
+        std::remove_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "replay"; }),
+        fields.end());
+    if (fields.size() == before) return false;
+    spdlog::warn("Leaderboard: the service refuses a score with its replay as too large; it goes without");
+    return true;
 }
 
 RegionType TotalType(int32_t scoreType) {
@@ -100,6 +155,7 @@ void LeaderboardManager::Initialize() {
 
 void LeaderboardManager::Load(std::function<void()> complete) {
     InitUserInfo();
+    RecoverInFlight();
     ResendOutbox();
     complete();
 }
@@ -243,6 +299,10 @@ engine::Routine LeaderboardManager::SendWWW(std::string path, platform::FormFiel
             handle(request.get());
             co_return;
         }
+        if (DropReplayIfTooLarge(*request, fields)) {
+            --attempt;  // not a failed transfer: the same score, smaller
+            continue;
+        }
         spdlog::warn("{}{}", failureLog, request->error);
     }
     handle(nullptr);
@@ -286,24 +346,49 @@ platform::FormFields LeaderboardManager::TotalScoreFields(RegionType type, int32
 void LeaderboardManager::RequestSendScore(int32_t score, int32_t updateType, ScoreType type,
                                           SendScoreResult sendResult) {
     ResendOutbox();  // whatever an earlier game could not deliver goes first
+    if (type != ScoreType::Set) {
+        SendScore(score, updateType, type, std::nullopt, std::move(sendResult));
+        return;
+    }
+    // The game's replay is finished at the end of the frame its game ended in.
+    if (ScoreReplays::Awaiting()) {
+        StartRoutine(SendScoreWithReplay(score, updateType, type, std::move(sendResult)));
+        return;
+    }
+    SendScore(score, updateType, type, ScoreReplays::Take(score), std::move(sendResult));
+}
+
+engine::Routine LeaderboardManager::SendScoreWithReplay(int32_t score, int32_t updateType, ScoreType type,
+                                                        SendScoreResult sendResult) {
+    for (int frame = 0; frame < kReplayWaitFrames && ScoreReplays::Awaiting(); ++frame)
+        co_await engine::NextFrame{};
+    SendScore(score, updateType, type, ScoreReplays::Take(score), std::move(sendResult));
+}
+
+void LeaderboardManager::SendScore(int32_t score, int32_t updateType, ScoreType type,
+                                   std::optional<std::string> replay, SendScoreResult sendResult) {
+    const std::string id = NewRequestID();
+    platform::FormFields fields = ScoreFields(score, updateType, type);
+    bool kept = false;
+    if (replay && ScoreReplays::Attachable(*replay)) {
+        fields.emplace_back("replay", QuillonRequest::B64(*replay));
+        kept = ScoreReplays::Keep(id, *replay);
+        if (kept) NoteInFlight(ScoreEntry(id, score, updateType, type, true));
+    } else if (replay) {
+        spdlog::warn("Leaderboard: the game's replay is too large to attach ({} bytes)", replay->size());
+    }
     engine::Ref<LeaderboardManager> self(this);
-    Send("/sendscore_v3", ScoreFields(score, updateType, type), "Rank Error ",
-         [self, score, updateType, type,
+    Send("/sendscore_v3", std::move(fields), "Rank Error ",
+         [self, id, kept, score, updateType, type,
           sendResult = std::move(sendResult)](const platform::WebRequest* reply) {
+             if (kept) ClearInFlight(id);
              if (!reply) {
-                 if (self) {
-                     const int64_t now = NowSeconds();
-                     self->AddToOutbox({{"id", NewRequestID()},
-                                        {"kind", "score"},
-                                        {"score", score},
-                                        {"updateType", updateType},
-                                        {"type", static_cast<int32_t>(type)},
-                                        {"expires", updateType == 2 ? NextWeeklyEnd(now) : NextDailyEnd(now)},
-                                        {"dailyEnds", NextDailyEnd(now)}});
-                 }
+                 if (self) self->AddToOutbox(ScoreEntry(id, score, updateType, type, kept));
                  if (sendResult) sendResult(0, 0, 0);
                  return;
              }
+             // Answered: the service has what it needs to prove the score.
+             ScoreReplays::Forget(id);
              const auto parsed = LeaderboardReplies::ParseSendScoreReply(
                  reply->text, self ? self->encryptKey : std::string());
              if (parsed.kind == ReplyKind::Unreadable) {
@@ -316,6 +401,31 @@ void LeaderboardManager::RequestSendScore(int32_t score, int32_t updateType, Sco
              else
                  sendResult(0, 0, 0);
          });
+}
+
+nlohmann::json LeaderboardManager::ScoreEntry(const std::string& id, int32_t score, int32_t updateType,
+                                              ScoreType type, bool replay) {
+    const int64_t now = NowSeconds();
+    nlohmann::json entry = {{"id", id},
+                            {"kind", "score"},
+                            {"score", score},
+                            {"updateType", updateType},
+                            {"type", static_cast<int32_t>(type)},
+                            {"expires", updateType == 2 ? NextWeeklyEnd(now) : NextDailyEnd(now)},
+                            {"dailyEnds", NextDailyEnd(now)}};
+    if (replay) entry["replay"] = true;
+    return entry;
+}
+
+void LeaderboardManager::RecoverInFlight() {
+    const nlohmann::json cut = ReadInFlight();
+    for (const nlohmann::json& entry : cut)
+        if (entry.is_object()) AddToOutbox(entry);
+    if (!cut.empty()) WriteInFlight(nlohmann::json::array());
+    std::set<std::string> live;
+    for (const nlohmann::json& entry : ReadOutbox())
+        if (entry.is_object() && entry.value("replay", false)) live.insert(entry.value("id", std::string()));
+    ScoreReplays::Prune(live);
 }
 
 void LeaderboardManager::RequestSendTotalScore(RegionType type, int32_t score,
@@ -429,10 +539,20 @@ void LeaderboardManager::RequestRankList(const char* path, const char* errorLog,
 void LeaderboardManager::AddToOutbox(nlohmann::json entry) {
     const int64_t now = NowSeconds();
     nlohmann::json outbox = ReadOutbox();
+    const auto gone = [](const nlohmann::json& e) {
+        if (e.is_object()) ScoreReplays::Forget(e.value("id", std::string()));
+    };
     outbox.erase(std::remove_if(outbox.begin(), outbox.end(),
-                                [&](const nlohmann::json& e) { return !e.is_object() || Expired(e, now); }),
+                                [&](const nlohmann::json& e) {
+                                    const bool drop = !e.is_object() || Expired(e, now);
+                                    if (drop) gone(e);
+                                    return drop;
+                                }),
                  outbox.end());
-    while (outbox.size() >= OutboxLimit) outbox.erase(outbox.begin());
+    while (outbox.size() >= OutboxLimit) {
+        gone(outbox.front());
+        outbox.erase(outbox.begin());
+    }
     outbox.push_back(std::move(entry));
     WriteOutbox(outbox);
 }
@@ -464,6 +584,13 @@ engine::Routine LeaderboardManager::ResendOutboxWWW() {
                 if (updateType == 2 && NowSeconds() >= entry.value("dailyEnds", int64_t{0})) updateType = 3;
                 fields = ScoreFields(entry.at("score").get<int32_t>(), updateType,
                                      static_cast<ScoreType>(entry.at("type").get<int32_t>()));
+                if (entry.value("replay", false)) {
+                    if (auto kept = ScoreReplays::Read(id))
+                        fields.emplace_back("replay", QuillonRequest::B64(*kept));
+                    else
+                        spdlog::warn(
+                            "Leaderboard: the kept replay of a score is lost; the score goes without it");
+                }
             } else if (kind == "total") {
                 path = "/sendTotalScore";
                 fields = TotalScoreFields(TotalType(entry.at("scoreType").get<int32_t>()),
@@ -478,6 +605,10 @@ engine::Routine LeaderboardManager::ResendOutboxWWW() {
         }
         auto request = QuillonRequest::Post(address + path, fields);
         co_await QuillonRequest::Done(request);
+        if (DropReplayIfTooLarge(*request, fields)) {
+            request = QuillonRequest::Post(address + path, fields);
+            co_await QuillonRequest::Done(request);
+        }
         // Still unreachable: the rest waits for the next start or game, without a log line per entry.
         if (request->result != platform::WebResult::Success) {
             spdlog::debug("Leaderboard: outbox resend failed: {}", request->error);

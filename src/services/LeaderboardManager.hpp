@@ -19,6 +19,16 @@
 // totals never end). Every total carries a "requestID", kept with it in the outbox, so that the
 // service adds a game once however often it is sent. The player record's name and country are
 // reached through ServiceLinks.
+//
+// A best score (ScoreType::Set) goes with the replay of the game that made it (ScoreReplays), in the
+// form field "replay" (Base64 of the file's bytes; a replay too large for the field is left off). A
+// game still being recorded is waited for a few frames, as its replay is finished at the end of the
+// frame the game ended in. The replay is kept on disk under the submission's id, noted as in flight
+// ("QuillonLBInFlight") while it is sent, and goes into the outbox with the score when both attempts
+// fail; it is deleted once the service answers, or with its entry. At the next start, submissions
+// still in flight (the process ended first) move into the outbox, and kept replays of no entry are
+// deleted. A replay that is lost or damaged on disk is left off: the score goes without it, and so it
+// does to a service that refuses the form as too large (HTTP 413).
 #pragma once
 
 #include <cstdint>
@@ -56,12 +66,17 @@ struct QuillonRankUserInfo {
     std::string CountryCode;
 };
 
+// What the service says of a row's score: proven by its replay, waiting to be, or neither. None: the
+// service does not check scores (the row's profile carries no "ScoreCheck").
+enum class ScoreCheck : int32_t { None = 0, Unverified = 1, Pending = 2, Verified = 3 };
+
 // One row of a list.
 struct QuillonRankInfo {
     std::string UserKey;
     int32_t Rank = 0;
     int32_t Score = 0;
     std::optional<QuillonRankUserInfo> metaInfo;  // never none once a list has been parsed
+    ScoreCheck Check = ScoreCheck::None;
 };
 
 // A list, rows in the order received.
@@ -113,6 +128,8 @@ public:
     static constexpr size_t OutboxLimit = 20;
     static constexpr const char* OutboxKey = "QuillonLBOutbox";
     static constexpr const char* UserInfoKey = "QuillonLBUserInfo";
+    static constexpr const char* InFlightKey = "QuillonLBInFlight";
+    static constexpr int kReplayWaitFrames = 5;
 
     // Sends what the outbox holds, one entry after another; a failed transfer leaves the rest for the
     // next time. Nothing is reported. Does nothing while a resend is running.
@@ -140,6 +157,13 @@ private:
     void RequestRankList(const char* path, const char* errorLog, bool topRank, int32_t amount,
                          RegionType region, PeriodType period, RankListResult sendResult);
     void AddToOutbox(nlohmann::json entry);
+    engine::Routine SendScoreWithReplay(int32_t score, int32_t updateType, ScoreType type,
+                                        SendScoreResult sendResult);
+    void SendScore(int32_t score, int32_t updateType, ScoreType type, std::optional<std::string> replay,
+                   SendScoreResult sendResult);
+    static nlohmann::json ScoreEntry(const std::string& id, int32_t score, int32_t updateType, ScoreType type,
+                                     bool replay);
+    void RecoverInFlight();
 
     engine::RoutineHandle m_outboxRoutine;
 };

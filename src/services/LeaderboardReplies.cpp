@@ -113,6 +113,8 @@ static QuillonGetRankInfo ReadRows(const std::vector<std::string>& payload, cons
             } catch (const std::exception&) {
                 spdlog::warn("metainfo parse error {}", QuillonRequest::ForLog(row.UserKey));
             }
+            // The service's, even on the player's own row, whose profile is replaced below.
+            row.Check = ScoreCheckFromJson(meta);
         }
         if (!row.metaInfo) row.metaInfo = QuillonRankUserInfo{};
         if (!own.userKey.empty() && row.UserKey == own.userKey) {
@@ -165,6 +167,18 @@ std::string GeneratedPlayerName() {
     char text[16];
     std::snprintf(text, sizeof text, "Player%06d", digits(Random()));
     return text;
+}
+
+ScoreCheck ScoreCheckFromJson(std::string_view text) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) return ScoreCheck::None;
+    const auto it = json.find("ScoreCheck");
+    if (it == json.end() || !it->is_string()) return ScoreCheck::None;
+    const std::string& value = it->get_ref<const std::string&>();
+    if (value == "verified") return ScoreCheck::Verified;
+    if (value == "pending") return ScoreCheck::Pending;
+    if (value == "unverified") return ScoreCheck::Unverified;
+    return ScoreCheck::None;
 }
 
 }  // namespace LeaderboardReplies

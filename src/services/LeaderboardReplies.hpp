@@ -73,6 +73,9 @@ QuillonGetRankInfo ParseRankListPayload(std::string_view payload, const OwnProfi
 
 std::string ProfileToJson(const QuillonRankUserInfo& info);
 QuillonRankUserInfo ProfileFromJson(std::string_view json);  // throws on text that is not a profile
+// The service's "ScoreCheck" of a row's profile text; None for no such key, another value, or text that
+// is not an object. Never throws.
+ScoreCheck ScoreCheckFromJson(std::string_view json);
 // "Player" and six random digits, as a fresh profile and a nameless row are called.
 std::string GeneratedPlayerName();
 

@@ -14,6 +14,8 @@ void UIRank_Item::SetContent(const QuillonRankInfo& entry) {
     Show(m_secondRankObject, entry.Rank == 2);
     Show(m_thirdRankObject, entry.Rank == 3);
     Show(m_etcRankObject, entry.Rank > 3);
+    Show(m_verifiedObject, entry.Check == ScoreCheck::Verified);
+    Show(m_pendingObject, entry.Check == ScoreCheck::Pending);
     if (m_rankNoText) m_rankNoText->SetText(std::to_string(entry.Rank));
     if (m_scoreText) m_scoreText->SetText(std::to_string(entry.Score));
     const QuillonRankUserInfo profile = entry.metaInfo.value_or(QuillonRankUserInfo{});
@@ -33,4 +35,6 @@ static const bool kRegistered = engine::RegisterComponent<UIRank_Item>("UIRank_I
     t.Field("m_scoreText", &UIRank_Item::m_scoreText);
     t.Field("m_userNameText", &UIRank_Item::m_userNameText);
     t.Field("m_mineObject", &UIRank_Item::m_mineObject);
+    t.Field("m_verifiedObject", &UIRank_Item::m_verifiedObject);
+    t.Field("m_pendingObject", &UIRank_Item::m_pendingObject);
 });

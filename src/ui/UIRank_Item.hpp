@@ -1,7 +1,9 @@
 // UIRank_Item: one row of the rank list: the badge (gold, silver and bronze for ranks 1 to 3, the
 // plain plate above 3, none for 0 or below), rank and score in decimal, the nickname and the flag of
 // the row's country (the globe, "etc", for a country without a flag). The player's own row wears the
-// highlight (m_mineObject), set once by the page that owns the row.
+// highlight (m_mineObject), set once by the page that owns the row. Beside the score, a mark says what
+// the service found of it: m_verifiedObject for a score its replay proved, m_pendingObject for one
+// still being checked, nothing for an unchecked score or a service that checks none.
 #pragma once
 
 #include "engine/Template.hpp"
@@ -18,6 +20,7 @@ public:
     engine::Ref<engine::ui::Text> m_scoreText;
     engine::Ref<engine::ui::Text> m_userNameText;
     engine::Ref<engine::GameObject> m_mineObject;
+    engine::Ref<engine::GameObject> m_verifiedObject, m_pendingObject;
 
     void SetContent(const QuillonRankInfo& entry);
     void SetMine(bool mine) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -17,6 +21,7 @@
 #include "services/LeaderboardReplies.hpp"
 #include "services/QuillonCommon.hpp"
 #include "services/QuillonEvent.hpp"
+#include "services/ScoreReplays.hpp"
 #include "services/ServiceLinks.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestServices.hpp"
@@ -54,6 +59,7 @@ struct LeaderboardTest : ::testing::Test {
     std::optional<std::string> recordName, recordCountry;
 
     LeaderboardTest() {
+        ScoreReplays::Reset();
         QuillonCommon::userKey.clear();
         QuillonCommon::commonInfo = {};
         services.prefs->SetString("QuillonUserKey", kUser);
@@ -171,6 +177,33 @@ TEST_F(LeaderboardTest, ListRowsAreFixedUpInEitherEncoding) {
         ASSERT_NE(cached, nullptr);
         EXPECT_EQ(cached->userList.size(), 3u);
         EXPECT_EQ(board->GetRankInfo(PeriodType::Weekly, RegionType::Country, false), nullptr);
+    }
+}
+
+TEST_F(LeaderboardTest, ListRowsCarryTheServicesScoreCheck) {
+    struct Case {
+        const char* meta;
+        ScoreCheck check;
+    };
+    const Case cases[] = {
+        {R"({"UserName":"A","CountryCode":"JP","ScoreCheck":"verified"})", ScoreCheck::Verified},
+        {R"({"UserName":"A","CountryCode":"JP","ScoreCheck":"pending"})", ScoreCheck::Pending},
+        {R"({"UserName":"A","CountryCode":"JP","ScoreCheck":"unverified"})", ScoreCheck::Unverified},
+        {R"({"UserName":"A","CountryCode":"JP"})", ScoreCheck::None},  // a service that checks nothing
+        {R"({"UserName":"A","ScoreCheck":"VERIFIED"})", ScoreCheck::None},
+        {R"({"UserName":"A","ScoreCheck":1})", ScoreCheck::None},
+        {R"({"UserName":"A","ScoreCheck":)", ScoreCheck::None},
+        {"", ScoreCheck::None},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"KEY_ONE", kUser}) {
+            board->ResetRankInfo(PeriodType::Weekly);
+            const std::string payload = std::string("1&") + key + "&1&900&" + c.meta;
+            const auto got = TopList(RegionType::All, PeriodType::Weekly, RankReply(0, payload));
+            ASSERT_TRUE(got && *got) << c.meta;
+            ASSERT_EQ((*got)->userList.size(), 1u);
+            EXPECT_EQ((*got)->userList[0].Check, c.check) << c.meta << " for " << key;
+        }
     }
 }
 
@@ -535,6 +568,249 @@ TEST_F(LeaderboardTest, OutboxKeepsTheNewestTwentyAndStopsAtTheFirstFailure) {
     Fail(first);
     EXPECT_EQ(Posts(), first + 1) << "an unreachable service is not asked for every entry";
     EXPECT_EQ(Outbox().size(), LeaderboardManager::OutboxLimit);
+}
+
+// ---- the replays that prove best scores ----
+
+// A replay file's bytes as the recorder hands them over (the reader is not the leaderboard's).
+std::string ReplayBytes(char fill, size_t size = 3000) {
+    return "VDDR" + std::string(size, fill);
+}
+
+struct ScoreReplayTest : LeaderboardTest {
+    std::filesystem::path data;
+
+    ScoreReplayTest() {
+        data = std::filesystem::temp_directory_path() /
+               ("vdd-score-replays-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(data);
+        platform::Services().paths.data = data.string();
+    }
+    ~ScoreReplayTest() override {
+        ScoreReplays::Reset();
+        std::filesystem::remove_all(data);
+    }
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> names;
+        if (!std::filesystem::exists(ScoreReplays::Folder())) return names;
+        for (const auto& e : std::filesystem::directory_iterator(ScoreReplays::Folder()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    nlohmann::json InFlight() {
+        const std::string text = services.prefs->GetString(LeaderboardManager::InFlightKey, "");
+        return text.empty() ? nlohmann::json::array() : nlohmann::json::parse(text);
+    }
+    // The game ends: the score is submitted in the frame its recording is finished in.
+    void PlayAndSubmit(int32_t score, const std::string& replay, int32_t recordedScore) {
+        ScoreReplays::GameBegan();
+        board->RequestSendScore(score, 1, ScoreType::Set, nullptr);
+        ScoreReplays::GameRecorded(replay, recordedScore);
+        runtime.Tick(0.1);
+    }
+    // A restart: the manager's start-up, with its profile in place.
+    void Restart() {
+        services.prefs->SetString("QuillonLBUserInfo", Profile("Local", "KR"));
+        recordName = "Local";
+        board->Load([] {});
+    }
+};
+
+TEST_F(ScoreReplayTest, ABestScoreGoesWithTheReplayOfTheGameThatMadeIt) {
+    struct Case {
+        const char* what;
+        int32_t recordedScore;
+        size_t size;
+        bool attached;
+    };
+    const Case cases[] = {
+        {"the game's own replay", 900, 3000, true},
+        {"a replay of another score", 899, 3000, false},
+        {"the largest replay the field takes", 900, ScoreReplays::MaxFieldBytes / 4 * 3 - 4, true},
+        {"a replay too large for the field", 900, ScoreReplays::MaxFieldBytes / 4 * 3 - 3, false},
+    };
+    for (const Case& c : cases) {
+        const size_t first = Posts();
+        const std::string replay = ReplayBytes('r', c.size);
+        ScoreReplays::GameBegan();
+        board->RequestSendScore(900, 1, ScoreType::Set, nullptr);
+        EXPECT_EQ(Posts(), first) << c.what << ": waits for the recording to finish";
+        ScoreReplays::GameRecorded(replay, c.recordedScore);
+        runtime.Tick(0.1);
+        ASSERT_EQ(Posts(), first + 1) << c.what;
+        EXPECT_EQ(Post(first).url, std::string(kBoard) + "/sendscore_v3");
+        EXPECT_EQ(Post(first).Field("score"), Base64::Encode("900")) << c.what;
+        const auto field = Post(first).Field("replay");
+        EXPECT_EQ(field.has_value(), c.attached) << c.what;
+        if (field) {
+            EXPECT_EQ(Base64::Decode(*field), replay) << c.what;
+            EXPECT_EQ(Kept().size(), 1u) << c.what << ": kept until answered";
+            EXPECT_EQ(InFlight().size(), 1u) << c.what;
+        }
+        Answer(first, ScoreReply(0, "3&900&40"));
+        EXPECT_TRUE(Kept().empty()) << c.what << ": answered, so deleted";
+        EXPECT_TRUE(InFlight().empty()) << c.what;
+        EXPECT_FALSE(ScoreReplays::Take(900)) << c.what << ": given up once, and only to its own score";
+    }
+
+    // No recording on (a continued game, after a game of the same score that sent nothing), or a
+    // recording that never finishes: the score goes alone.
+    ScoreReplays::GameBegan();
+    ScoreReplays::GameRecorded(ReplayBytes('o'), 500);
+    ScoreReplays::GameUnrecorded();
+    board->RequestSendScore(500, 1, ScoreType::Set, nullptr);
+    ASSERT_EQ(Posts(), 5u);
+    EXPECT_FALSE(Post(4).Field("replay"));
+    ScoreReplays::GameBegan();
+    board->RequestSendScore(600, 1, ScoreType::Set, nullptr);
+    for (int i = 0; i < LeaderboardManager::kReplayWaitFrames; ++i) runtime.Tick(0.1);
+    ASSERT_EQ(Posts(), 6u);
+    EXPECT_FALSE(Post(5).Field("replay"));
+}
+
+TEST_F(ScoreReplayTest, AKeptReplayGoesAgainWithItsScoreThroughTheOutboxAndARestart) {
+    const std::string replay = ReplayBytes('a');
+    PlayAndSubmit(900, replay, 900);
+    Fail(0);
+    Fail(1);
+    EXPECT_EQ(Post(1).Field("replay"), Base64::Encode(replay)) << "the retry is the same submission";
+    ASSERT_EQ(Outbox().size(), 1u);
+    EXPECT_EQ(Outbox()[0]["replay"], true);
+    EXPECT_TRUE(InFlight().empty());
+    ASSERT_EQ(Kept().size(), 1u);
+
+    // Resent at the next start, still with its replay; still unreachable, still kept.
+    Restart();
+    ASSERT_EQ(Posts(), 3u);
+    EXPECT_EQ(Post(2).fields, Post(0).fields);
+    Fail(2);
+    EXPECT_EQ(Kept().size(), 1u);
+
+    // The process ends while a submission is on its way: the next start sends it again, with its
+    // replay, and keeps the replay until that one is answered.
+    PlayAndSubmit(950, ReplayBytes('b'), 950);
+    ASSERT_EQ(Posts(), 5u) << "what waits goes first";
+    Fail(3);
+    ASSERT_EQ(Post(4).Field("score"), Base64::Encode("950"));
+    ASSERT_EQ(InFlight().size(), 1u);
+    ASSERT_EQ(Kept().size(), 2u);
+    const size_t before = Posts();
+    Restart();
+    EXPECT_TRUE(InFlight().empty());
+    ASSERT_EQ(Outbox().size(), 2u);
+    ASSERT_GT(Posts(), before);
+    EXPECT_EQ(Post(before).Field("replay"), Base64::Encode(replay));
+    Answer(before, ScoreReply(0, "3&900&40"));
+    ASSERT_EQ(Posts(), before + 2);
+    EXPECT_EQ(Post(before + 1).Field("score"), Base64::Encode("950"));
+    EXPECT_EQ(Post(before + 1).Field("replay"), Base64::Encode(ReplayBytes('b')));
+    Answer(before + 1, ScoreReply(0, "2&950&40"));
+    EXPECT_TRUE(Outbox().empty());
+    EXPECT_TRUE(Kept().empty()) << "every answered submission's replay is deleted";
+}
+
+TEST_F(ScoreReplayTest, ALostOrDamagedReplayNeverHoldsUpItsScore) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> harm;
+    };
+    const Case cases[] = {
+        {"deleted", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+        {"cut short", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 1000); }},
+        {"one byte changed",
+         [](const std::filesystem::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(100);
+             f.put('x');
+         }},
+        {"the folder is a file",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove_all(p.parent_path());
+             std::ofstream(p.parent_path()) << "x";
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(data);
+        services.prefs->DeleteKey(LeaderboardManager::OutboxKey);
+        const size_t first = Posts();
+        PlayAndSubmit(900, ReplayBytes('d'), 900);
+        Fail(first);
+        Fail(first + 1);
+        ASSERT_EQ(Kept().size(), 1u) << c.what;
+        c.harm(std::filesystem::path(ScoreReplays::Folder()) / Kept().front());
+        board->ResendOutbox();
+        ASSERT_EQ(Posts(), first + 3) << c.what;
+        EXPECT_EQ(Post(first + 2).Field("score"), Base64::Encode("900")) << c.what;
+        EXPECT_FALSE(Post(first + 2).Field("replay")) << c.what;
+        Answer(first + 2, ScoreReply(0, "3&900&40"));
+        EXPECT_TRUE(Outbox().empty()) << c.what;
+    }
+    // Without a data folder nothing is kept, and the score still goes with its replay the first time.
+    std::filesystem::remove_all(data);
+    platform::Services().paths.data.clear();
+    const size_t first = Posts();
+    PlayAndSubmit(900, ReplayBytes('e'), 900);
+    EXPECT_TRUE(Post(first).Field("replay"));
+    Fail(first);
+    Fail(first + 1);
+    board->ResendOutbox();
+    ASSERT_EQ(Posts(), first + 3);
+    EXPECT_FALSE(Post(first + 2).Field("replay"));
+}
+
+TEST_F(ScoreReplayTest, AServiceThatRefusesTheFormsSizeTakesTheScoreWithoutItsReplay) {
+    const auto tooLarge = [&](size_t i) {
+        ASSERT_TRUE(services.web.Complete(i, WebResult::ProtocolError, 413, "0", "HTTP 413"));
+        runtime.Tick(0.1);
+    };
+    // Sent now: refused for its size, then sent again at once without the replay, no retry spent.
+    PlayAndSubmit(900, ReplayBytes('s'), 900);
+    tooLarge(0);
+    ASSERT_EQ(Posts(), 2u);
+    EXPECT_FALSE(Post(1).Field("replay"));
+    EXPECT_EQ(Post(1).Field("score"), Base64::Encode("900"));
+    Fail(1);
+    ASSERT_EQ(Posts(), 3u) << "the one retry still stands";
+    EXPECT_FALSE(Post(2).Field("replay"));
+    Fail(2);
+    // From the outbox: the same.
+    ASSERT_EQ(Outbox().size(), 1u);
+    board->ResendOutbox();
+    ASSERT_EQ(Posts(), 4u);
+    EXPECT_TRUE(Post(3).Field("replay"));
+    tooLarge(3);
+    ASSERT_EQ(Posts(), 5u);
+    EXPECT_FALSE(Post(4).Field("replay"));
+    Answer(4, ScoreReply(0, "3&900&40"));
+    EXPECT_TRUE(Outbox().empty());
+    EXPECT_TRUE(Kept().empty());
+}
+
+TEST_F(ScoreReplayTest, TheReplayFolderHoldsOnlyTheReplaysOfWaitingScores) {
+    // More failed games than the outbox holds: the replays of dropped entries go with them.
+    for (int i = 0; i < 25; ++i) {
+        const size_t first = Posts();
+        PlayAndSubmit(100 + i, ReplayBytes(static_cast<char>('A' + i)), 100 + i);
+        for (size_t p = first; p < Posts(); ++p) services.web.Complete(p, WebResult::ConnectionError, 0, "");
+        runtime.Tick(0.1);
+        for (size_t p = first; p < Posts(); ++p) services.web.Complete(p, WebResult::ConnectionError, 0, "");
+        runtime.Tick(0.1);
+    }
+    ASSERT_EQ(Outbox().size(), LeaderboardManager::OutboxLimit);
+    EXPECT_EQ(Kept().size(), LeaderboardManager::OutboxLimit);
+    for (const auto& entry : Outbox())
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ScoreReplays::Folder()) /
+                                            (entry["id"].get<std::string>() + ".vddr")));
+
+    // A start deletes what no entry names: a stray file, a half-written one.
+    std::ofstream(std::filesystem::path(ScoreReplays::Folder()) / "0123abcd.vddr") << "VDDR";
+    std::ofstream(std::filesystem::path(ScoreReplays::Folder()) / "0123abce.vddr.part") << "VDDR";
+    for (size_t p = 0; p < Posts(); ++p) services.web.Complete(p, WebResult::ConnectionError, 0, "");
+    runtime.Tick(0.1);
+    Restart();
+    EXPECT_EQ(Kept().size(), LeaderboardManager::OutboxLimit);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 """Rank page and profile art: the gold, silver and bronze medals and the plain rank plate, the
 board tabs (on and off), the list's row plates (the player's own row glows), the section ribbons,
 the loading ring, the "could not reach" cloud, the profile card and its info rows, the name box,
-the pencil and the "free" tag.
+the pencil and the "free" tag, and the score marks of a row (a green rosette with a check for a
+proven score, an amber disc with an hourglass for one still being checked).
 
   python3 tools/art/make_rank.py           # writes assets/art/Atlas/RankAtlas
 
@@ -179,6 +180,47 @@ def globe_card():
     return svg(200, 200, body, d)
 
 
+def rosette_points(cx, cy, r_out, r_in, n):
+    """A scalloped rim: n bumps between r_in and r_out."""
+    pts = []
+    for k in range(n * 2):
+        a = math.radians(k * 180 / n - 90)
+        r = r_out if k % 2 == 0 else r_in
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def mark_verified():
+    """A proven score: a green rosette with a white check, 96 x 96 (drawn about 56 x 56)."""
+    d = radial("mvf", [(0, "#9BEA7A"), (0.65, "#4CC35A"), (1, "#2E9A44")], 0.38, 0.3, 0.8)
+    body = path(poly(rosette_points(48, 50, 45, 39, 12)), fill="#2E7D32")
+    body += path(poly(rosette_points(48, 47, 45, 39, 12)), fill="url(#mvf)", stroke=EDGE, stroke_width=4,
+                 stroke_linejoin="round")
+    body += circle(48, 47, 30, fill="none", stroke="#FFFFFF", stroke_width=3, opacity=0.45)
+    body += path("M 30 48 L 43 61 L 67 34", fill="none", stroke=EDGE, stroke_width=15, stroke_linecap="round",
+                 stroke_linejoin="round")
+    body += path("M 30 48 L 43 61 L 67 34", fill="none", stroke="#FFFFFF", stroke_width=9, stroke_linecap="round",
+                 stroke_linejoin="round")
+    body += ellipse(34, 24, 11, 5, fill="#FFFFFF", opacity=0.5, transform="rotate(-30 34 24)")
+    return svg(96, 96, body, d)
+
+
+def mark_pending():
+    """A score still being checked: an amber disc with an hourglass, 96 x 96 (drawn about 56 x 56)."""
+    d = radial("mpf", [(0, "#FFE9A8"), (0.65, "#FFC94A"), (1, "#F29A1A")], 0.38, 0.3, 0.8)
+    body = circle(48, 51, 42, fill="#C77A1A")
+    body += circle(48, 47, 42, fill="url(#mpf)", stroke=EDGE, stroke_width=4)
+    glass = "M 35 28 L 61 28 Q 61 42 51 47 Q 61 52 61 66 L 35 66 Q 35 52 45 47 Q 35 42 35 28 Z"
+    body += path(glass, fill="#FFFDF8", stroke=EDGE, stroke_width=4, stroke_linejoin="round")
+    body += path("M 40 35 L 56 35 Q 53 41 48 43 Q 43 41 40 35 Z", fill="#FF9A2E")  # sand still to fall
+    body += path("M 38 63 Q 40 55 48 53 Q 56 55 58 63 Z", fill="#FF9A2E")  # sand fallen
+    body += path("M 48 45 L 48 55", fill="none", stroke="#FF9A2E", stroke_width=2.5, stroke_linecap="round")
+    body += rect(30, 22, 36, 8, 4, fill="#8A5A2B", stroke=EDGE, stroke_width=3)
+    body += rect(30, 64, 36, 8, 4, fill="#8A5A2B", stroke=EDGE, stroke_width=3)
+    body += ellipse(31, 26, 10, 4.5, fill="#FFFFFF", opacity=0.45, transform="rotate(-35 31 26)")
+    return svg(96, 96, body, d)
+
+
 def write_borders():
     sprites = {}
     for name, (left, top, right, bottom) in NINE_SLICE.items():
@@ -209,6 +251,8 @@ def build():
     write(ATLAS, "pencil", pencil())
     write(ATLAS, "free_tag", free_tag())
     write(ATLAS, "avatar_fruit", globe_card())
+    write(ATLAS, "mark_verified", mark_verified())
+    write(ATLAS, "mark_pending", mark_pending())
     write_borders()
 
 

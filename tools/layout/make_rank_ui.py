@@ -210,7 +210,8 @@ def rank_item():
                                 {"type": "UIRank_Item", "m_flagImage": "Flag#Image", "m_firstRankObject": "Badge1",
                                  "m_secondRankObject": "Badge2", "m_thirdRankObject": "Badge3",
                                  "m_etcRankObject": "BadgeEtc", "m_rankNoText": "Rank#Text", "m_scoreText": "Score#Text",
-                                 "m_userNameText": "Name#Text", "m_mineObject": "Mine"}], [
+                                 "m_userNameText": "Name#Text", "m_mineObject": "Mine",
+                                 "m_verifiedObject": "Verified", "m_pendingObject": "Pending"}], [
         node("Plate", [fill(), image("RankAtlas/row_plate", sliced=True)]),
         node("Mine", [fill(), image("RankAtlas/row_plate_mine", sliced=True)], active=False),
         badge("Badge1", "RankAtlas/badge_1"), badge("Badge2", "RankAtlas/badge_2"), badge("Badge3", "RankAtlas/badge_3"),
@@ -219,8 +220,13 @@ def rank_item():
         node("FlagBack", [rt((0, 0.5), None, (0.5, 0.5), (196, 0), (84, 60)), image("LobbyAtlas/label_chip", color="#E6CFAE",
                                                                                    sliced=True)]),
         node("Flag", [rt((0, 0.5), None, (0.5, 0.5), (196, 2), (72, 48)), image("WorldFlagsAtlas/etc", aspect=True)]),
-        label("Name", "Player", "", 42, rt((0, 0.5), (1, 0.5), (0, 0.5), (252, 4), (-252 - 300, 56)), color=EDGE,
+        label("Name", "Player", "", 42, rt((0, 0.5), (1, 0.5), (0, 0.5), (252, 4), (-252 - 364, 56)), color=EDGE,
               align="MiddleLeft", fit=22),
+        # The score's mark sits between the name and the score.
+        node("Verified", [rt((1, 0.5), None, (0.5, 0.5), (-332, 4), (60, 60)), image("RankAtlas/mark_verified", aspect=True)],
+             active=False),
+        node("Pending", [rt((1, 0.5), None, (0.5, 0.5), (-332, 4), (60, 60)), image("RankAtlas/mark_pending", aspect=True)],
+             active=False),
         label("Score", "0", "", 46, rt((1, 0.5), None, (1, 0.5), (-36, 4), (270, 70)), color="#D5631A",
               align="MiddleRight", fit=26),
     ])
@@ -343,7 +349,9 @@ def main():
     parent, index = find(lobby, "Rank")
     parent["children"][index] = rank_page(parent["children"][index])
     status_name, i = find(lobby, "Name")
-    name_text = status_name["children"][i]["children"][1]
+    # The status bar's name plate, when it still has its old two children (a later layout moved it).
+    plate = status_name["children"][i].get("children", [])
+    name_text = plate[1] if len(plate) > 1 else {"components": []}
     for c in name_text["components"]:
         if c["type"] == "RectTransform":
             c.update({"m_anchorMin": [0, 0.5], "m_anchorMax": [1, 0.5], "m_sizeDelta": [-138, 56]})

@@ -296,6 +296,33 @@ TEST_F(RankFixture, RowsWearTheBadgeOfTheirRankAndTheFlagOfTheirCountry) {
     EXPECT_FALSE(Shown(rank()->TopRows()[0]->m_mineObject));
 }
 
+TEST_F(RankFixture, RowsMarkTheScoresTheServiceProvedOrStillChecks) {
+    ASSERT_NO_FATAL_FAILURE(StartWithBoard());
+    FocusRank();
+    const ScoreCheck checks[] = {ScoreCheck::Verified, ScoreCheck::Pending, ScoreCheck::Unverified,
+                                 ScoreCheck::None};
+    QuillonGetRankInfo top;
+    for (int i = 0; i < 4; ++i) {
+        top.userList.push_back(Entry(i + 1, 9000 - 1000 * i));
+        top.userList.back().Check = checks[i];
+    }
+    QuillonGetRankInfo mine;
+    mine.userList = {Entry(7, 100, "Me", "KR", "me")};
+    mine.userList[0].Check = ScoreCheck::Pending;
+    board->AnswerFetch(top, mine);
+    for (int i = 0; i < 4; ++i) {
+        const UIRank_Item& row = *rank()->TopRows()[static_cast<size_t>(i)];
+        EXPECT_EQ(Shown(row.m_verifiedObject), checks[i] == ScoreCheck::Verified) << i;
+        EXPECT_EQ(Shown(row.m_pendingObject), checks[i] == ScoreCheck::Pending) << i;
+    }
+    EXPECT_TRUE(Shown(rank()->MyRows()[0]->m_pendingObject));
+    // A row reused for another board loses the mark it had.
+    top.userList[0].Check = ScoreCheck::None;
+    rank()->OnClick_National();
+    board->AnswerFetch(top, mine);
+    EXPECT_FALSE(Shown(rank()->TopRows()[0]->m_verifiedObject));
+}
+
 TEST_F(RankFixture, ALoadThatNeverAnswersEndsAfterSixtySecondsAndTheBoardIsAskedAgain) {
     ASSERT_NO_FATAL_FAILURE(StartWithBoard());
     users()->SetFreeEditName(false);

@@ -30,8 +30,13 @@ struct RankScreens : RankFixture, ::testing::WithParamInterface<Size> {
                                "Grape",        "Player004213", "SuperMelonMan", "Bo",       "ZestyZoe"};
         const char* countries[] = {"kr", "jp", "us", "br", "de", "ETC", "fr", "gb", "", "in"};
         QuillonGetRankInfo list;
-        for (int i = 0; i < 10; ++i)
+        // Proven, still checked and unchecked scores, as a checking service sends them.
+        const ScoreCheck checks[] = {ScoreCheck::Verified, ScoreCheck::Verified, ScoreCheck::Pending,
+                                     ScoreCheck::Verified, ScoreCheck::Unverified};
+        for (int i = 0; i < 10; ++i) {
             list.userList.push_back(Entry(i + 1, 9876543 - i * 654321, names[i], countries[i]));
+            list.userList.back().Check = checks[i % 5];
+        }
         return list;
     }
     static QuillonGetRankInfo Mine() {
@@ -93,6 +98,23 @@ TEST_P(RankScreens, TheRankPageAndItsPopupsFitAtEitherSize) {
         EXPECT_LE(reset.y + reset.height, region.y + 1);
         EXPECT_LE(list.y + list.height, reset.y + 1);
         EXPECT_GT(list.height, h * 0.4f) << "the list keeps most of the page";
+        // A row's score mark keeps clear of its name and its score.
+        for (const auto& row : rank()->TopRows()) {
+            if (!row || !row->gameObject().activeSelf()) continue;
+            for (const auto& mark : {row->m_verifiedObject, row->m_pendingObject}) {
+                if (!mark || !mark->activeSelf()) continue;
+                const engine::Rect m = Box(*mark);
+                const engine::Rect name = Box(row->m_userNameText->gameObject());
+                const engine::Rect score = Box(row->m_scoreText->gameObject());
+                EXPECT_LE(name.x + name.width, m.x + 1) << "the name ends before the mark";
+                // The digits sit at the right of their box (canvas units scaled to the box's).
+                auto& digits = *row->m_scoreText;
+                const float scale =
+                    score.width / digits.gameObject().GetComponent<engine::ui::RectTransform>()->rect().width;
+                EXPECT_LE(m.x + m.width, score.x + score.width - digits.Layout(1.0f).width * scale + 1)
+                    << "the mark ends before the score's digits";
+            }
+        }
 
         rank()->OnClick_National();
         board->AnswerFetch(LivelyBoard(), Mine());
