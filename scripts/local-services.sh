@@ -4,7 +4,8 @@
 # On first use it makes the development warehouse account (scripts/dev-warehouse-keys.sh), a random
 # token secret, and CONFIG_DIR/services.json: server/config/example.json with that account's public
 # key registered. Later runs keep what is there. VDD_WAREHOUSE_TOKEN_URI moves the token endpoint off
-# the default address (tests on free ports). Nothing of this is fit for a shipped build.
+# the default address (tests on free ports). The config turns score checks on. Nothing of this is fit
+# for a shipped build.
 set -eu
 if [ $# -ne 1 ]; then
     echo "usage: $0 CONFIG_DIR" >&2
@@ -31,6 +32,11 @@ warehouse = config.setdefault("warehouse", {})
 warehouse["tokenUri"] = os.environ.get("VDD_WAREHOUSE_TOKEN_URI", warehouse.get("tokenUri", ""))
 warehouse["serviceAccounts"] = [{"clientEmail": email, "publicKeyFile": pub}]
 warehouse["tokenSecret"] = old.get("warehouse", {}).get("tokenSecret") or secrets.token_hex(32)
+# Best scores are checked by playing their replays again (./play starts a verifier beside the server);
+# a replay may be up to 512 KiB of Base64, so the request body limit makes room for it.
+config.setdefault("scoreCheck", {"showPending": True})
+limits = config.setdefault("limits", {})
+limits["maxBodyBytes"] = max(limits.get("maxBodyBytes", 0), 600000)
 tmp = target + ".tmp"
 with open(tmp, "w") as f:
     json.dump(config, f, indent=2)
