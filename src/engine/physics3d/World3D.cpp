@@ -114,6 +114,24 @@ private:
     const World3D& m_world;
 };
 
+// No body here ever sweeps (none has a motion threshold for continuous collision), so Bullet's
+// predictive-contact pass would integrate every awake body each substep only to throw the result
+// away; the hit fractions it resets stay 1 without sweeps. A body given a threshold gets the pass.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        releasePredictiveContacts();
+    }
+};
+
 }  // namespace
 
 ContactHysteresis& ContactTuning() {
@@ -150,8 +168,8 @@ void World3D::MakeBulletWorld() {
     m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &m_boxSphere);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
-                                                        m_solver.get(), m_config.get());
+    m_world = std::make_unique<DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                              m_config.get());
     m_world->setGravity(btVector3(0, 0, 0));  // per body: useGravity and the Runtime's setting
     m_world->setForceUpdateAllAabbs(false);   // static objects are updated when they move
     btContactSolverInfo& info = m_world->getSolverInfo();
