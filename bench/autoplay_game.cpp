@@ -1,5 +1,6 @@
 // Whole games as the headless autoplay plays them: the real start scene, start-up, then the bot
-// until the game is over (no rendering, a fixed 1/60 s frame). Counters: simulated frames per
+// until the game is over (no rendering, a fixed 1/60 s frame). The games are seeded as the bot's
+// seed, so every run plays the same three games and two runs compare. Counters: simulated frames per
 // second of wall time and game seconds per game. Then one frame with a full box: the bot plays until
 // the pile's top is near the danger line and keeps playing; each iteration is one Runtime::Tick of
 // such a frame.
@@ -60,6 +61,7 @@ void BM_AutoplayGame(benchmark::State& state) {
         }
         AutoPlay::Options o;
         o.seed = seed++;
+        GameManager::Instance()->SetGameSeeds(o.seed);
         AutoPlay bot(o);
         game->bot = &bot;
         state.ResumeTiming();

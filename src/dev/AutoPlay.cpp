@@ -184,10 +184,14 @@ void AutoPlay::CheckContainment() {
     auto* drop = Find<StageController_Drop>();
     auto* input = Find<StageController_Input>();
     if (!drop || !input || !input->m_boxTransform) return;
+    // The box's pose once a frame, not once a fruit; the same sums as Transform::InverseTransformPoint.
+    const engine::WorldPose box = engine::WorldPose::Of(*input->m_boxTransform);
+    const engine::Quaternion toBox = box.rotation.Inverse();
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     for (ObjectStep* fruit : drop->DropList()) {
         if (!fruit->IsDrop) continue;
-        const engine::Vector3 local =
-            input->m_boxTransform->InverseTransformPoint(fruit->transform().position());
+        const engine::Vector3 d = toBox * (fruit->transform().position() - box.position);
+        const engine::Vector3 local{div(d.x, box.scale.x), div(d.y, box.scale.y), div(d.z, box.scale.z)};
         if (std::fabs(local.x) <= kWallX && local.y >= kFloorY) continue;
         const int32_t id = fruit->GetInstanceID();
         if (std::find(m_outsideIds.begin(), m_outsideIds.end(), id) != m_outsideIds.end()) continue;

@@ -24,10 +24,12 @@ std::optional<std::vector<uint8_t>> RunCipher(bool encrypt, std::span<const uint
     // EVP counts in int; room for one block of padding must be left too.
     if (in.size() > static_cast<size_t>(INT_MAX) - AESCipher::BlockSize) return std::nullopt;
 
+    // Fetched once: looking the algorithm up again in every call cost more than ciphering a saved record.
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    if (!cipher) return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return std::nullopt;
-    if (EVP_CipherInit_ex2(ctx.get(), EVP_aes_256_cbc(), key.data(), iv.data(), encrypt ? 1 : 0, nullptr) !=
-        1)
+    if (EVP_CipherInit_ex2(ctx.get(), cipher, key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1)
         return std::nullopt;
     if (EVP_CIPHER_CTX_set_padding(ctx.get(), pad ? 1 : 0) != 1) return std::nullopt;
 

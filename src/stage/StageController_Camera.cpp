@@ -106,8 +106,9 @@ float StageController_Camera::SizeForTiltedBox(const engine::Camera& camera) con
                                        {m_boxBorder.z, m_boxBorder.y, 0},
                                        {m_boxBorder.x, m_boxBorder.w, 0},
                                        {m_boxBorder.z, m_boxBorder.w, 0}};
+    const engine::WorldPose box = engine::WorldPose::Of(*m_boxTransform);  // one walk for the four corners
     for (const engine::Vector3& local : corners) {
-        const engine::Vector3 p = m_boxTransform->TransformPoint(local);
+        const engine::Vector3 p = box.Apply(local);
         if (aspect > 0) size = std::max(size, std::fabs(p.x - centre.x) / aspect);
         size = std::max(size, p.y - centre.y);
         // The view's bottom edge is centre - size; the bar covers 2 * size * barShare above it.

@@ -93,7 +93,7 @@ void UIHouseAd::ShowCard(const platform::AdCard& card, platform::AdCardActions a
             if (m_bannerText) m_bannerText->SetText(card.title);
             if (m_bannerActionText) m_bannerActionText->SetText(card.action);
             Show(m_banner, true);
-            FitBanner();
+            FitBanner(true);
             break;
         case AdFormat::MRec:
             m_actions[AdFormat::MRec] = std::move(actions);
@@ -140,11 +140,11 @@ const std::string& UIHouseAd::CountdownText() const {
 }
 
 void UIHouseAd::Update() {
-    if (m_banner && m_banner->activeSelf()) FitBanner();
+    if (m_banner && m_banner->activeSelf()) FitBanner(false);
 }
 
 // The strip is as tall as the banner area computes, in this canvas's units.
-void UIHouseAd::FitBanner() {
+void UIHouseAd::FitBanner(bool relayout) {
     auto* rect = m_banner ? m_banner->GetComponent<engine::ui::RectTransform>() : nullptr;
     auto* canvas = gameObject().GetComponentInParent<engine::ui::Canvas>();
     auto* ads = AdManager::Instance();
@@ -152,7 +152,13 @@ void UIHouseAd::FitBanner() {
     const float scale = canvas->rootCanvas() ? canvas->rootCanvas()->scaleFactor() : canvas->scaleFactor();
     const float pixels = BannerArea::BannerHeightPixels(
         ads->GetAdaptiveBannerHeight(), engine::ui::ScreenSize().x, ads->GetBannerLayout().width);
-    if (scale > 0) rect->SetSizeDelta({rect->sizeDelta().x, pixels / scale});
+    if (!(scale > 0)) return;
+    // Checked every frame, laid out again only when shown or when the height or the screen changed.
+    const float height = pixels / scale;
+    const engine::Vector2 screen = engine::ui::ScreenSize();
+    if (!relayout && rect->sizeDelta().y == height && screen == m_fittedScreen) return;
+    m_fittedScreen = screen;
+    rect->SetSizeDelta({rect->sizeDelta().x, height});
 }
 
 static const bool kRegistered = engine::RegisterComponent<UIHouseAd>("UIHouseAd", [](auto& t) {

@@ -50,11 +50,13 @@ public:
 
 private:
     std::shared_ptr<engine::Sprite> Art(const std::string& stem, const char* kind);
-    void FitBanner();
+    // The strip's height from the banner area; `relayout` lays it out even when nothing changed.
+    void FitBanner(bool relayout);
     platform::ICardAds* Network() const;
 
     static inline engine::Ref<UIHouseAd> s_instance;
     std::map<platform::AdFormat, platform::AdCardActions> m_actions;
     std::map<std::string, std::shared_ptr<engine::Sprite>> m_art;
     bool m_registered = false;
+    engine::Vector2 m_fittedScreen{-1, -1};  // the screen size the strip was last laid out for
 };

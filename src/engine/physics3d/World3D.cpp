@@ -47,9 +47,21 @@ btTransform ToBt(const WorldPose& p) {
     return btTransform(ToBt(p.rotation), ToBt(p.position));
 }
 
+bool Unturned(const btMatrix3x3& m) {
+    return m == btMatrix3x3::getIdentity();
+}
+
+// An unturned basis gives exactly the identity quaternion, so the test needs no conversion.
+bool Unturned(const btTransform& t) {
+    return Unturned(t.getBasis()) || t.getRotation() == btQuaternion::getIdentity();
+}
+
 float PoseDifference(const btTransform& a, const btTransform& b) {
     const btVector3 d = a.getOrigin() - b.getOrigin();
     float diff = static_cast<float>(std::max({std::fabs(d.x()), std::fabs(d.y()), std::fabs(d.z())}));
+    // Two unturned poses (a collider on its body's own object): the rotations are equal, and the
+    // quaternion sums below would give exactly 0.
+    if (Unturned(a.getBasis()) && Unturned(b.getBasis())) return std::max(diff, 0.0f);
     const btQuaternion qa = a.getRotation(), qb = b.getRotation();
     const btQuaternion m = qa - qb, p = qa + qb;
     const btScalar dm = std::max({std::fabs(m.x()), std::fabs(m.y()), std::fabs(m.z()), std::fabs(m.w())});
@@ -114,6 +126,24 @@ private:
     const World3D& m_world;
 };
 
+// No body here ever sweeps (none has a motion threshold for continuous collision), so Bullet's
+// predictive-contact pass would integrate every awake body each substep only to throw the result
+// away; the hit fractions it resets stay 1 without sweeps. A body given a threshold gets the pass.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        releasePredictiveContacts();
+    }
+};
+
 }  // namespace
 
 ContactHysteresis& ContactTuning() {
@@ -150,8 +180,8 @@ void World3D::MakeBulletWorld() {
     m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &m_boxSphere);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
-                                                        m_solver.get(), m_config.get());
+    m_world = std::make_unique<DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                              m_config.get());
     m_world->setGravity(btVector3(0, 0, 0));  // per body: useGravity and the Runtime's setting
     m_world->setForceUpdateAllAabbs(false);   // static objects are updated when they move
     btContactSolverInfo& info = m_world->getSolverInfo();
@@ -703,8 +733,8 @@ void World3D::SyncColliders() {
             const bool moved = PoseDifference(local, cs.local) > kPoseEpsilon;
             cs.local = local;
             const bool direct = !body.compound;
-            const bool wantsDirect = body.parts.size() == 1 && local.getOrigin().fuzzyZero() &&
-                                     local.getRotation() == btQuaternion::getIdentity();
+            const bool wantsDirect =
+                body.parts.size() == 1 && local.getOrigin().fuzzyZero() && Unturned(local);
             if ((change & kShapeReplaced) || direct != wantsDirect || (layerChanged && AnyLayerIgnored())) {
                 RebuildShape(body);
             } else if ((change & kShapeResized) || moved) {

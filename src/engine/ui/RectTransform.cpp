@@ -144,18 +144,39 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, fl
 
 namespace {
 
-// World map of an element with every pivot point taken from the current layout, not from whatever
-// the Transforms last held.
-Affine2 WorldMatrixOf(const Transform& t) {
-    if (const auto* rt = t.GetComponent<RectTransform>()) {
-        if (Canvas* canvas = RootCanvasOn(*rt)) return canvas->ScreenMatrix();
-        Affine2 local = Affine2::FromLocal(t);
-        const RectLayout l = LayoutOf(*rt);
+// An element's world map and, when it has a RectTransform, its rect, with every pivot point taken
+// from the current layout, not from whatever the Transforms last held. One walk up the chain: each
+// level's rect is laid out in its parent's, as rect() would find it.
+struct Placement {
+    Affine2 world;
+    const RectTransform* rectTransform = nullptr;
+    Canvas* screenCanvas = nullptr;  // a root canvas: its rect is the screen's
+    Rect rect;
+    Rect LaidOutRect() const { return screenCanvas ? screenCanvas->ScreenLayout().rect : rect; }
+};
+
+Placement PlacementOf(const Transform& t) {
+    const auto* rt = t.GetComponent<RectTransform>();
+    if (rt)
+        if (Canvas* canvas = RootCanvasOn(*rt)) return {canvas->ScreenMatrix(), rt, canvas, {}};
+    Affine2 local = Affine2::FromLocal(t);
+    Placement parent;
+    const Transform* up = t.parent();
+    if (up) parent = PlacementOf(*up);
+    Placement out{local, rt, nullptr, {}};
+    if (rt) {
+        const RectLayout l =
+            ComputeRectLayout(parent.rectTransform ? parent.LaidOutRect() : Rect{}, rt->anchorMin(),
+                              rt->anchorMax(), rt->pivot(), rt->anchoredPosition(), rt->sizeDelta());
         local.tx = l.localPosition.x, local.ty = l.localPosition.y;
-        return t.parent() ? WorldMatrixOf(*t.parent()) * local : local;
+        out.rect = l.rect;
     }
-    const Affine2 local = Affine2::FromLocal(t);
-    return t.parent() ? WorldMatrixOf(*t.parent()) * local : local;
+    out.world = up ? parent.world * local : local;
+    return out;
+}
+
+Affine2 WorldMatrixOf(const Transform& t) {
+    return PlacementOf(t).world;
 }
 
 }  // namespace
@@ -193,11 +214,31 @@ void RectTransform::ApplyLayout() {
     transform().localPosition.y = l.localPosition.y;
 }
 
-void RectTransform::ApplyLayoutSubtree() {
-    ApplyLayout();
-    Transform& t = transform();
+namespace {
+
+// Lays out `rt` in `parentRect` (its parent's rect) and then its children in its own rect: one visit
+// per element instead of a walk up to the screen for each.
+void LayOutSubtree(RectTransform& rt, const Rect& parentRect) {
+    Rect own;
+    if (Canvas* canvas = RootCanvasOn(rt)) {
+        canvas->ApplyScreenPlacement();
+        own = canvas->ScreenLayout().rect;
+    } else {
+        const RectLayout l = ComputeRectLayout(parentRect, rt.anchorMin(), rt.anchorMax(), rt.pivot(),
+                                               rt.anchoredPosition(), rt.sizeDelta());
+        rt.transform().localPosition.x = l.localPosition.x;
+        rt.transform().localPosition.y = l.localPosition.y;
+        own = l.rect;
+    }
+    Transform& t = rt.transform();
     for (int i = 0; i < t.childCount(); ++i)
-        if (auto* child = t.GetChild(i)->GetComponent<RectTransform>()) child->ApplyLayoutSubtree();
+        if (auto* child = t.GetChild(i)->GetComponent<RectTransform>()) LayOutSubtree(*child, own);
+}
+
+}  // namespace
+
+void RectTransform::ApplyLayoutSubtree() {
+    LayOutSubtree(*this, parentRect());
 }
 
 void RectTransform::Awake() {
