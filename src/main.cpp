@@ -214,9 +214,20 @@ int main(int argc, char** argv) {
         std::string detail;
         std::string bytes;
         replay::LoadError error = replay::LoadError::Unreadable;
-        if (std::ifstream in{replayPath, std::ios::binary}) {
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-            error = replay::AcceptForThisBuild(bytes, *recorded, &detail);
+        // A folder (--record writes a folder of games) or a file that fails mid-read is unreadable,
+        // not a crash.
+        std::error_code fsError;
+        if (!std::filesystem::is_regular_file(replayPath, fsError)) {
+            detail = std::filesystem::is_directory(replayPath, fsError)
+                         ? "a folder; give one of its .vddr files"
+                         : "no such file";
+        } else if (std::ifstream in{replayPath, std::ios::binary}) {
+            try {
+                bytes.assign(std::istreambuf_iterator<char>(in), {});
+                error = replay::AcceptForThisBuild(bytes, *recorded, &detail);
+            } catch (const std::exception& e) {
+                detail = e.what();
+            }
         }
         if (error != replay::LoadError::None) {
             std::fprintf(stderr, "%s is refused: %s (%s)\n", replayPath.c_str(), replay::Describe(error),

@@ -275,8 +275,13 @@ bool AutoPlay::ChooseItem(engine::Runtime& runtime) {
 }
 
 void AutoPlay::Observe() {
-    // The rating prompt comes between games, outside what a replay plays back: it is declined.
-    if (UIPopup_Review::GetActive()) UIPopup_Review::Instance()->Close();
+    // The rating prompt between games lies outside what a replay plays back: it is declined at once.
+    // One that comes during a game (at a fruit break, when the game-end prompt is off) is closed by a
+    // tap, like the rest of the interface, so the replay holds it.
+    const GameManager* game = Find<GameManager>();
+    const Stage* playing = Find<Stage>();
+    const bool inGame = game && game->GameStep == GameStep::InGame && playing && playing->IsPlay;
+    if (!inGame && UIPopup_Review::GetActive()) UIPopup_Review::Instance()->Close();
     // The offer is up once its popup shows (it opens hidden and shows after the zoom).
     const bool offer = UIPopup_ResultRevive::GetActive() && Showing(UIPopup_ResultRevive::Instance());
     if (offer && !m_offerOpen) ++m_current.reviveOffers;
@@ -296,7 +301,12 @@ void AutoPlay::Observe() {
 bool AutoPlay::HandlePopups(engine::Runtime& runtime) {
     std::optional<engine::Vector2> press;
     bool up = false;
-    if (m_offerOpen) {
+    if (UIPopup_Review::GetActive()) {
+        up = true;
+        if (Showing(UIPopup_Review::Instance()))
+            for (const auto& button : UIPopup_Review::Instance()->m_closeButtons)
+                if (!press) press = PressPoint(button.Get());
+    } else if (m_offerOpen) {
         up = true;
         auto* popup = UIPopup_ResultRevive::Instance();
         // A full box can end again right after a revive; a few revives a game show the path without

@@ -17,6 +17,7 @@
 #include "engine/Time.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 #include "platform/Ads.hpp"
+#include "player/UserDataManager.hpp"
 #include "stage/Stage.hpp"
 #include "stage/StageLinks.hpp"
 
@@ -242,6 +243,26 @@ TEST(Replay, BotGamesWithBreaksRevivesAndItemsReplayToTheirResult) {
         EXPECT_EQ(AdvertsShown::Now().interstitials - before.interstitials, played[i].interstitials);
         EXPECT_EQ(AdvertsShown::Now().rewarded - before.rewarded, played[i].rewarded);
     }
+}
+
+// With the game-end prompt off (as the live configuration has it), a player who has not rated yet
+// meets the rating prompt at the game's first fruit break, in the middle of play. The bot closes it
+// with a tap like any popup, so its replay holds it and replays to the same game.
+TEST(Replay, ARatingPromptAtAFruitBreakIsPartOfTheReplay) {
+    Session s(true);
+    ASSERT_TRUE(s.started());
+    auto* users = UserDataManager::Instance();
+    ASSERT_NE(users, nullptr);
+    users->SetGameEndReview(false);
+    users->SetReview(false);
+    const Played played = s.Play({.seed = 12, .adverts = true, .frames = 0});
+    ASSERT_GT(played.stats.refillBreaks, 0);
+    ASSERT_TRUE(users->GetReview()) << "the prompt came during the game";
+    EXPECT_FALSE(played.recorded.player.review);
+    EXPECT_FALSE(played.recorded.player.gameEndReview);
+    replay::Player p = s.Replay(played.recorded);
+    EXPECT_FALSE(p.DepartedAt().has_value()) << "departs at frame " << *p.DepartedAt();
+    EXPECT_EQ(p.Outcome(), played.recorded.result);
 }
 
 replay::Replay Sample() {
