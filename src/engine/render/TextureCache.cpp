@@ -28,6 +28,8 @@ constexpr uint64_t kTrimFrames = 600;  // frames drawn between handing free heap
 
 uint64_t g_frame = 1;
 size_t g_bytes = 0;
+size_t g_frameBytes = 0;    // of the textures drawn in this frame
+size_t g_busiestBytes = 0;  // of the textures drawn in the busiest frame so far
 
 // Never destroyed: sprites held by other statics may go after it at exit.
 std::vector<SpriteImage*>& LiveImages() {
@@ -79,7 +81,8 @@ void DropAll(SpriteImage& image) {
 // Over the budget: the least recently drawn textures go, never one drawn in this frame.
 void KeepWithinBudget() {
     bool dropped = false;
-    while (g_bytes > kTextureBudgetBytes) {
+    const size_t budget = TextureBudgetBytes();
+    while (g_bytes > budget) {
         SpriteImage* oldest = nullptr;
         size_t index = 0;
         uint64_t frame = g_frame;
@@ -102,6 +105,7 @@ void KeepWithinBudget() {
 }
 
 SDL_Texture* Use(SpriteImage& image, SpriteImage::Raster& r) {
+    if (r.lastFrame != g_frame) g_frameBytes += Bytes(r.width, r.height);
     r.lastFrame = g_frame;
     image.texture = r.texture;
     image.rasterWidth = r.width;
@@ -125,6 +129,7 @@ SpriteImage::Raster* Upload(SpriteImage& image, SDL_Renderer* renderer, const ui
     if (!image.rasters.empty()) ++image.version;
     image.rasters.push_back({w, h, fit, tex, g_frame});
     g_bytes += Bytes(w, h);
+    g_frameBytes += Bytes(w, h);
     TrackImage(image);
     return &image.rasters.back();
 }
@@ -172,6 +177,8 @@ void ReleaseTextures() {
 }
 
 void AdvanceTextureFrame() {
+    g_busiestBytes = std::max(g_busiestBytes, g_frameBytes);
+    g_frameBytes = 0;
     ++g_frame;
 #ifdef __GLIBC__
     // Screens, popups and their art come and go in blocks of every size; the heap keeps the holes
@@ -182,6 +189,11 @@ void AdvanceTextureFrame() {
 
 size_t TextureBytes() {
     return g_bytes;
+}
+
+size_t TextureBudgetBytes() {
+    return std::clamp(2 * std::max(g_busiestBytes, g_frameBytes), kMinTextureBudgetBytes,
+                      kTextureBudgetBytes);
 }
 
 int RasterSide(float wanted) {

@@ -16,8 +16,11 @@
 //   for another within kAnimatingFrames is animating, and a size settles for it only after
 //   kAnimatedSettleFrames: a breathing button would otherwise rasterise at every turn of its tween.
 // - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes), and all
-//   SVG textures together at most kTextureBudgetBytes, past which the least recently drawn ones not
-//   drawn in the current frame are freed. Fixed-pixel sources are uploaded once as they are.
+//   textures together at most TextureBudgetBytes(), past which the least recently drawn ones not
+//   drawn in the current frame are freed. The budget is twice the textures the busiest frame so far
+//   drew (so a screen never evicts what it draws itself), within kMinTextureBudgetBytes and
+//   kTextureBudgetBytes: a small window holds a small budget. Fixed-pixel sources are uploaded once
+//   as they are.
 // - Textures are straight alpha, ARGB8888, SDL_BLENDMODE_BLEND (every SDL renderer, the software one
 //   included, supports it), linear scaling.
 // - A source that cannot be drawn is logged once and then answers none for good.
@@ -46,6 +49,7 @@ constexpr int kAnimatingFrames = 120;
 constexpr int kAnimatedSettleFrames = 30;
 // About twice what the busiest screen holds at 1080 x 1920 (the lobby: some 17 MiB).
 constexpr size_t kTextureBudgetBytes = size_t{32} << 20;
+constexpr size_t kMinTextureBudgetBytes = size_t{8} << 20;
 
 struct SpriteImage {
     struct Raster {
@@ -91,7 +95,9 @@ int RasterSide(float wanted);
 
 // The frame counter the cache ages textures by; the render system advances it once a frame.
 void AdvanceTextureFrame();
-// Bytes of SVG textures alive, over every sprite.
+// Bytes of textures alive, over every sprite.
 size_t TextureBytes();
+// The bytes textures may hold now.
+size_t TextureBudgetBytes();
 
 }  // namespace engine::render

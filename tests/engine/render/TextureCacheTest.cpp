@@ -83,8 +83,20 @@ TEST_F(TextureCacheTest, SizesPerSpriteAndBytesOverAllStayBounded) {
         p->SetEnabled(false);
         most = std::max(most, render::TextureBytes());
     }
-    EXPECT_LE(most, render::kTextureBudgetBytes);
-    EXPECT_GE(most, render::kTextureBudgetBytes - 2 * perPicture) << "the budget is used, not emptied";
+    EXPECT_LE(most, render::TextureBudgetBytes());
+    EXPECT_LE(render::TextureBudgetBytes(), render::kTextureBudgetBytes);
+    EXPECT_GE(most, render::TextureBudgetBytes() - 2 * perPicture) << "the budget is used, not emptied";
+
+    // Five of them in every frame (20 MiB): the budget grows to hold them, so none is made again.
+    for (int k = 0; k < 5; ++k) pictures[static_cast<size_t>(k)]->SetEnabled(true);
+    canvas.Draw();
+    std::vector<uint32_t> versions;
+    for (int k = 0; k < 5; ++k) versions.push_back(pictures[static_cast<size_t>(k)]->sprite->image().version);
+    for (int frame = 0; frame < 4; ++frame) canvas.Draw();
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(pictures[static_cast<size_t>(k)]->sprite->image().version, versions[static_cast<size_t>(k)])
+            << "picture " << k << " was made again";
+    EXPECT_GE(render::TextureBudgetBytes(), 5 * perPicture);
     SpriteAtlas::Unload("Big");
 }
 
