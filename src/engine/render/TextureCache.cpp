@@ -25,6 +25,7 @@ constexpr int kMinRasterSide = 8;
 constexpr float kGrowThreshold = 1.25f;
 constexpr float kStepsPerOctave = 3;
 constexpr uint64_t kTrimFrames = 600;  // frames drawn between handing free heap pages back
+constexpr uint64_t kSweepFrames = 60;  // frames drawn between two looks for superseded sizes
 
 uint64_t g_frame = 1;
 size_t g_bytes = 0;
@@ -100,6 +101,24 @@ void KeepWithinBudget() {
 #ifdef __GLIBC__
     // Bitmaps are large blocks in the middle of the heap: hand the freed pages back, so a session
     // that passed through a screen of big art does not keep its size.
+    if (dropped) malloc_trim(0);
+#endif
+}
+
+// Sizes a sprite has not drawn for kSupersededFrames while it drew another since. Its newest size
+// stays, so no sprite loses its last texture here.
+void DropSuperseded() {
+    bool dropped = false;
+    for (SpriteImage* image : LiveImages()) {
+        uint64_t newest = 0;
+        for (const auto& r : image->rasters) newest = std::max(newest, r.lastFrame);
+        for (size_t k = image->rasters.size(); k-- > 0;)
+            if (image->rasters[k].lastFrame + kSupersededFrames < newest) {
+                DropRaster(*image, k);
+                dropped = true;
+            }
+    }
+#ifdef __GLIBC__
     if (dropped) malloc_trim(0);
 #endif
 }
@@ -180,6 +199,7 @@ void AdvanceTextureFrame() {
     g_busiestBytes = std::max(g_busiestBytes, g_frameBytes);
     g_frameBytes = 0;
     ++g_frame;
+    if (g_frame % kSweepFrames == 0) DropSuperseded();
 #ifdef __GLIBC__
     // Screens, popups and their art come and go in blocks of every size; the heap keeps the holes
     // they leave (half of it, after a few game ends). Now and then the free pages go back.

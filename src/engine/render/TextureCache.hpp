@@ -15,7 +15,10 @@
 //   meanwhile draws from the nearest texture it has (larger preferred). A sprite that gave up a size
 //   for another within kAnimatingFrames is animating, and a size settles for it only after
 //   kAnimatedSettleFrames: a breathing button would otherwise rasterise at every turn of its tween.
-// - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes), and all
+// - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes); a size it
+//   has not drawn for kSupersededFrames while drawing another goes too (a zoom passes through a few
+//   large ones), but a sprite that is not drawn at all keeps what it has, for when its screen comes
+//   back. All
 //   textures together at most TextureBudgetBytes(), past which the least recently drawn ones not
 //   drawn in the current frame are freed. The budget is twice the textures the busiest frame so far
 //   drew (so a screen never evicts what it draws itself), within kMinTextureBudgetBytes and
@@ -47,6 +50,7 @@ constexpr int kSizesPerSprite = 3;
 constexpr int kSettleFrames = 3;
 constexpr int kAnimatingFrames = 120;
 constexpr int kAnimatedSettleFrames = 30;
+constexpr uint64_t kSupersededFrames = 300;
 // About twice what the busiest screen holds at 1080 x 1920 (the lobby: some 17 MiB).
 constexpr size_t kTextureBudgetBytes = size_t{32} << 20;
 constexpr size_t kMinTextureBudgetBytes = size_t{8} << 20;

@@ -100,6 +100,25 @@ TEST_F(TextureCacheTest, SizesPerSpriteAndBytesOverAllStayBounded) {
     SpriteAtlas::Unload("Big");
 }
 
+// A zoom leaves a sprite a few large sizes: those it no longer draws go after a while, while a sprite
+// that is not drawn at all (its screen hidden) keeps its own for when it comes back.
+TEST_F(TextureCacheTest, SizesNoLongerDrawnGoButHiddenSpritesKeepTheirs) {
+    assets.Write("art/Atlas/Cache/other.svg", rendertest::RectSvg(20, 20, "#0000ff"));
+    Canvas canvas(400, 400);
+    SpriteRenderer* zoomed = canvas.AddSprite("zoomed", SpriteAtlas::LoadSprite("Cache/square"));
+    SpriteRenderer* hidden = canvas.AddSprite("hidden", SpriteAtlas::LoadSprite("Cache/other"));
+    for (float scale : {4.0f, 6.0f, 9.0f}) {
+        DrawAt(canvas, zoomed, scale, render::kSettleFrames);
+        DrawAt(canvas, hidden, scale, render::kSettleFrames);
+    }
+    ASSERT_EQ(zoomed->sprite->image().rasters.size(), 3u);
+    hidden->SetEnabled(false);
+    const auto [w, h] = DrawAt(canvas, zoomed, 4, 2 * static_cast<int>(render::kSupersededFrames));
+    EXPECT_EQ(w, 80);
+    EXPECT_EQ(zoomed->sprite->image().rasters.size(), 1u) << "the sizes of the zoom are gone";
+    EXPECT_EQ(hidden->sprite->image().rasters.size(), 3u) << "a sprite not drawn keeps its sizes";
+}
+
 // Art that asks for more pixels than any texture holds is refused by name before anything is
 // rasterised; a blank sprite stands in and drawing it, however large, draws nothing and goes on.
 TEST(SvgSizeLimit, OversizedArtIsRefusedByNameAndDrawsBlank) {
