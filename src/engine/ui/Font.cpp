@@ -96,9 +96,13 @@ const GlyphMetrics& FontFace::Metrics(char32_t c) {
 int FontFace::Kerning(char32_t left, char32_t right) {
     if (m_plain) return m_plain->Kerning(left, right);
     if (!m_kerning) return 0;
+    const uint64_t pair = static_cast<uint64_t>(left) << 32 | static_cast<uint32_t>(right);
+    if (auto it = m_kerningPairs.find(pair); it != m_kerningPairs.end()) return it->second;
     TTF_Font* font = Font();
     if (!font) return 0;
-    return TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
+    const int k = TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
+    m_kerningPairs.emplace(pair, k);
+    return k;
 }
 
 const AtlasGlyph* FontFace::Glyph(char32_t c) {

@@ -9,7 +9,8 @@
 //   its outline on every side and places it with the plain face's metrics, so outline and fill line up.
 // - Only the kOpenFaces most recently used faces hold their font open (SDL_ttf keeps a glyph cache
 //   and FreeType its tables for each, and a text whose scale is tweened passes through a size a
-//   frame); a closed face keeps its metrics and glyph images and opens again when it needs the font.
+//   frame); a closed face keeps its metrics, kerning and glyph images and opens again only for ones
+//   it has not seen.
 //   Faces themselves never go, so layouts may keep pointing at them.
 // - A character the face lacks is taken from a fallback font that has it (fontconfig, with a language
 //   hint from the script: Hangul asks for Korean, kana and CJK ideographs for Japanese).
@@ -113,6 +114,7 @@ private:
     int m_ascent = 0, m_descent = 0, m_height = 0, m_lineSkip = 0;
     bool m_kerning = true;
     std::unordered_map<char32_t, GlyphMetrics> m_metrics;
+    std::unordered_map<uint64_t, int> m_kerningPairs;  // left << 32 | right; a layout needs no open font
     std::unordered_map<char32_t, std::unique_ptr<AtlasGlyph>> m_glyphs;  // null entry: blank glyph
 };
 
