@@ -29,8 +29,9 @@ constexpr uint64_t kSweepFrames = 60;  // frames drawn between two looks for sup
 
 uint64_t g_frame = 1;
 size_t g_bytes = 0;
-size_t g_frameBytes = 0;    // of the textures drawn in this frame
-size_t g_busiestBytes = 0;  // of the textures drawn in the busiest frame so far
+size_t g_frameBytes = 0;  // of the textures drawn in this frame
+// Of the textures drawn in the busiest frame of this stretch of kBusyFrames and of the one before.
+size_t g_busiestBytes = 0, g_busiestBefore = 0;
 
 // Never destroyed: sprites held by other statics may go after it at exit.
 std::vector<SpriteImage*>& LiveImages() {
@@ -199,6 +200,11 @@ void AdvanceTextureFrame() {
     g_busiestBytes = std::max(g_busiestBytes, g_frameBytes);
     g_frameBytes = 0;
     ++g_frame;
+    if (g_frame % kBusyFrames == 0) {
+        g_busiestBefore = g_busiestBytes;
+        g_busiestBytes = 0;
+        KeepWithinBudget();
+    }
     if (g_frame % kSweepFrames == 0) DropSuperseded();
 #ifdef __GLIBC__
     // Screens, popups and their art come and go in blocks of every size; the heap keeps the holes
@@ -212,8 +218,8 @@ size_t TextureBytes() {
 }
 
 size_t TextureBudgetBytes() {
-    return std::clamp(2 * std::max(g_busiestBytes, g_frameBytes), kMinTextureBudgetBytes,
-                      kTextureBudgetBytes);
+    const size_t busiest = std::max({g_busiestBytes, g_busiestBefore, g_frameBytes});
+    return std::clamp(2 * busiest, kMinTextureBudgetBytes, kTextureBudgetBytes);
 }
 
 int RasterSide(float wanted) {

@@ -20,9 +20,11 @@
 //   large ones), but a sprite that is not drawn at all keeps what it has, for when its screen comes
 //   back. All
 //   textures together at most TextureBudgetBytes(), past which the least recently drawn ones not
-//   drawn in the current frame are freed. The budget is twice the textures the busiest frame so far
-//   drew (so a screen never evicts what it draws itself), within kMinTextureBudgetBytes and
-//   kTextureBudgetBytes: a small window holds a small budget. Fixed-pixel sources are uploaded once
+//   drawn in the current frame are freed. The budget is twice the textures the busiest recent frame
+//   drew (so a screen never evicts what it draws itself; recent: within the last one to two stretches
+//   of kBusyFrames drawn frames, so a zoom or a game end does not keep a large budget for the
+//   session), within kMinTextureBudgetBytes and kTextureBudgetBytes: a small window holds a small
+//   budget. Fixed-pixel sources are uploaded once
 //   as they are.
 // - Textures are straight alpha, ARGB8888, SDL_BLENDMODE_BLEND (every SDL renderer, the software one
 //   included, supports it), linear scaling.
@@ -51,6 +53,7 @@ constexpr int kSettleFrames = 3;
 constexpr int kAnimatingFrames = 120;
 constexpr int kAnimatedSettleFrames = 30;
 constexpr uint64_t kSupersededFrames = 300;
+constexpr uint64_t kBusyFrames = 3600;
 // About twice what the busiest screen holds at 1080 x 1920 (the lobby: some 17 MiB).
 constexpr size_t kTextureBudgetBytes = size_t{32} << 20;
 constexpr size_t kMinTextureBudgetBytes = size_t{8} << 20;

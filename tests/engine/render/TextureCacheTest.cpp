@@ -97,6 +97,13 @@ TEST_F(TextureCacheTest, SizesPerSpriteAndBytesOverAllStayBounded) {
         EXPECT_EQ(pictures[static_cast<size_t>(k)]->sprite->image().version, versions[static_cast<size_t>(k)])
             << "picture " << k << " was made again";
     EXPECT_GE(render::TextureBudgetBytes(), 5 * perPicture);
+
+    // Then a while of small frames: the budget falls back, and the pictures no longer drawn go.
+    for (int k = 0; k < 5; ++k) pictures[static_cast<size_t>(k)]->SetEnabled(false);
+    r->SetEnabled(true);
+    for (uint64_t frame = 0; frame < 2 * render::kBusyFrames; ++frame) canvas.Draw();
+    EXPECT_EQ(render::TextureBudgetBytes(), render::kMinTextureBudgetBytes);
+    EXPECT_LE(render::TextureBytes(), render::kMinTextureBudgetBytes);
     SpriteAtlas::Unload("Big");
 }
 
