@@ -4,7 +4,6 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace engine::render {
@@ -59,8 +58,8 @@ void UnpremultiplyAndBleed(std::vector<uint32_t>& px, int w, int h) {
 
 void BleedTransparent(std::vector<uint32_t>& px, int w, int h) {
     // A transparent pixel takes the average colour of its visible neighbours (alpha stays 0), so a
-    // filtering renderer blends an edge toward its own colour rather than toward black.
-    const std::vector<uint32_t> src = px;
+    // filtering renderer blends an edge toward its own colour rather than toward black. In place:
+    // only transparent pixels change, and they stay transparent, so none is read after it changed.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t& p = px[static_cast<size_t>(y) * w + x];
@@ -70,7 +69,7 @@ void BleedTransparent(std::vector<uint32_t>& px, int w, int h) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx, ny = y + dy;
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const uint32_t q = src[static_cast<size_t>(ny) * w + nx];
+                    const uint32_t q = px[static_cast<size_t>(ny) * w + nx];
                     if ((q >> 24) == 0) continue;
                     r += (q >> 16) & 0xff;
                     g += (q >> 8) & 0xff;
@@ -101,8 +100,13 @@ std::optional<std::vector<uint32_t>> RasteriseSvg(const std::string& svgText, in
     }
     RsvgPtr h = ParseSvg(svgText, error);
     if (!h) return std::nullopt;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    // Cairo draws straight into the pixels handed back (its ARGB32 is a native-endian 0xAARRGGBB
+    // word, the same layout as SDL's ARGB8888, and its rows are 4 x width bytes): no second copy.
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(out.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4 ||
+        cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         if (error) *error = "cairo could not make the bitmap";
         cairo_surface_destroy(surface);
         return std::nullopt;
@@ -119,13 +123,6 @@ std::optional<std::vector<uint32_t>> RasteriseSvg(const std::string& svgText, in
         return std::nullopt;
     }
     cairo_surface_flush(surface);
-    // Cairo's ARGB32 is a native-endian 0xAARRGGBB word, the same layout as SDL's ARGB8888.
-    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * width, data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(width) * 4);
     cairo_surface_destroy(surface);
     UnpremultiplyAndBleed(out, width, height);
     return out;

@@ -25,9 +25,13 @@ constexpr int kMinRasterSide = 8;
 constexpr float kGrowThreshold = 1.25f;
 constexpr float kStepsPerOctave = 3;
 constexpr uint64_t kTrimFrames = 600;  // frames drawn between handing free heap pages back
+constexpr uint64_t kSweepFrames = 60;  // frames drawn between two looks for superseded sizes
 
 uint64_t g_frame = 1;
 size_t g_bytes = 0;
+size_t g_frameBytes = 0;  // of the textures drawn in this frame
+// Of the textures drawn in the busiest frame of this stretch of kBusyFrames and of the one before.
+size_t g_busiestBytes = 0, g_busiestBefore = 0;
 
 // Never destroyed: sprites held by other statics may go after it at exit.
 std::vector<SpriteImage*>& LiveImages() {
@@ -79,7 +83,8 @@ void DropAll(SpriteImage& image) {
 // Over the budget: the least recently drawn textures go, never one drawn in this frame.
 void KeepWithinBudget() {
     bool dropped = false;
-    while (g_bytes > kTextureBudgetBytes) {
+    const size_t budget = TextureBudgetBytes();
+    while (g_bytes > budget) {
         SpriteImage* oldest = nullptr;
         size_t index = 0;
         uint64_t frame = g_frame;
@@ -101,7 +106,26 @@ void KeepWithinBudget() {
 #endif
 }
 
+// Sizes a sprite has not drawn for kSupersededFrames while it drew another since. Its newest size
+// stays, so no sprite loses its last texture here.
+void DropSuperseded() {
+    bool dropped = false;
+    for (SpriteImage* image : LiveImages()) {
+        uint64_t newest = 0;
+        for (const auto& r : image->rasters) newest = std::max(newest, r.lastFrame);
+        for (size_t k = image->rasters.size(); k-- > 0;)
+            if (image->rasters[k].lastFrame + kSupersededFrames < newest) {
+                DropRaster(*image, k);
+                dropped = true;
+            }
+    }
+#ifdef __GLIBC__
+    if (dropped) malloc_trim(0);
+#endif
+}
+
 SDL_Texture* Use(SpriteImage& image, SpriteImage::Raster& r) {
+    if (r.lastFrame != g_frame) g_frameBytes += Bytes(r.width, r.height);
     r.lastFrame = g_frame;
     image.texture = r.texture;
     image.rasterWidth = r.width;
@@ -125,6 +149,7 @@ SpriteImage::Raster* Upload(SpriteImage& image, SDL_Renderer* renderer, const ui
     if (!image.rasters.empty()) ++image.version;
     image.rasters.push_back({w, h, fit, tex, g_frame});
     g_bytes += Bytes(w, h);
+    g_frameBytes += Bytes(w, h);
     TrackImage(image);
     return &image.rasters.back();
 }
@@ -172,7 +197,15 @@ void ReleaseTextures() {
 }
 
 void AdvanceTextureFrame() {
+    g_busiestBytes = std::max(g_busiestBytes, g_frameBytes);
+    g_frameBytes = 0;
     ++g_frame;
+    if (g_frame % kBusyFrames == 0) {
+        g_busiestBefore = g_busiestBytes;
+        g_busiestBytes = 0;
+        KeepWithinBudget();
+    }
+    if (g_frame % kSweepFrames == 0) DropSuperseded();
 #ifdef __GLIBC__
     // Screens, popups and their art come and go in blocks of every size; the heap keeps the holes
     // they leave (half of it, after a few game ends). Now and then the free pages go back.
@@ -182,6 +215,11 @@ void AdvanceTextureFrame() {
 
 size_t TextureBytes() {
     return g_bytes;
+}
+
+size_t TextureBudgetBytes() {
+    const size_t busiest = std::max({g_busiestBytes, g_busiestBefore, g_frameBytes});
+    return std::clamp(2 * busiest, kMinTextureBudgetBytes, kTextureBudgetBytes);
 }
 
 int RasterSide(float wanted) {

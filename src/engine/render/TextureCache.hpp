@@ -15,9 +15,17 @@
 //   meanwhile draws from the nearest texture it has (larger preferred). A sprite that gave up a size
 //   for another within kAnimatingFrames is animating, and a size settles for it only after
 //   kAnimatedSettleFrames: a breathing button would otherwise rasterise at every turn of its tween.
-// - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes), and all
-//   SVG textures together at most kTextureBudgetBytes, past which the least recently drawn ones not
-//   drawn in the current frame are freed. Fixed-pixel sources are uploaded once as they are.
+// - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes); a size it
+//   has not drawn for kSupersededFrames while drawing another goes too (a zoom passes through a few
+//   large ones), but a sprite that is not drawn at all keeps what it has, for when its screen comes
+//   back. All
+//   textures together at most TextureBudgetBytes(), past which the least recently drawn ones not
+//   drawn in the current frame are freed. The budget is twice the textures the busiest recent frame
+//   drew (so a screen never evicts what it draws itself; recent: within the last one to two stretches
+//   of kBusyFrames drawn frames, so a zoom or a game end does not keep a large budget for the
+//   session), within kMinTextureBudgetBytes and kTextureBudgetBytes: a small window holds a small
+//   budget. Fixed-pixel sources are uploaded once
+//   as they are.
 // - Textures are straight alpha, ARGB8888, SDL_BLENDMODE_BLEND (every SDL renderer, the software one
 //   included, supports it), linear scaling.
 // - A source that cannot be drawn is logged once and then answers none for good.
@@ -44,8 +52,11 @@ constexpr int kSizesPerSprite = 3;
 constexpr int kSettleFrames = 3;
 constexpr int kAnimatingFrames = 120;
 constexpr int kAnimatedSettleFrames = 30;
+constexpr uint64_t kSupersededFrames = 300;
+constexpr uint64_t kBusyFrames = 3600;
 // About twice what the busiest screen holds at 1080 x 1920 (the lobby: some 17 MiB).
 constexpr size_t kTextureBudgetBytes = size_t{32} << 20;
+constexpr size_t kMinTextureBudgetBytes = size_t{8} << 20;
 
 struct SpriteImage {
     struct Raster {
@@ -91,7 +102,9 @@ int RasterSide(float wanted);
 
 // The frame counter the cache ages textures by; the render system advances it once a frame.
 void AdvanceTextureFrame();
-// Bytes of SVG textures alive, over every sprite.
+// Bytes of textures alive, over every sprite.
 size_t TextureBytes();
+// The bytes textures may hold now.
+size_t TextureBudgetBytes();
 
 }  // namespace engine::render

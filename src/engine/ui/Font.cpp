@@ -81,19 +81,27 @@ const GlyphMetrics& FontFace::Metrics(char32_t c) {
     if (m_plain) return m_plain->Metrics(c);
     auto it = m_metrics.find(c);
     if (it != m_metrics.end()) return it->second;
+    TTF_Font* font = Font();
+    if (!font) {
+        static const GlyphMetrics none;
+        return none;
+    }
     GlyphMetrics m;
     const Uint32 ch = static_cast<Uint32>(c);
-    m.provided = TTF_GlyphIsProvided32(m_font, ch) != 0;
-    if (TTF_GlyphMetrics32(m_font, ch, &m.minX, &m.maxX, &m.minY, &m.maxY, &m.advance) != 0)
-        m = GlyphMetrics{};
+    m.provided = TTF_GlyphIsProvided32(font, ch) != 0;
+    if (TTF_GlyphMetrics32(font, ch, &m.minX, &m.maxX, &m.minY, &m.maxY, &m.advance) != 0) m = GlyphMetrics{};
     return m_metrics.emplace(c, m).first->second;
 }
 
 int FontFace::Kerning(char32_t left, char32_t right) {
     if (m_plain) return m_plain->Kerning(left, right);
     if (!m_kerning) return 0;
-    const int k =
-        TTF_GetFontKerningSizeGlyphs32(m_font, static_cast<Uint32>(left), static_cast<Uint32>(right));
+    const uint64_t pair = static_cast<uint64_t>(left) << 32 | static_cast<uint32_t>(right);
+    if (auto it = m_kerningPairs.find(pair); it != m_kerningPairs.end()) return it->second;
+    TTF_Font* font = Font();
+    if (!font) return 0;
+    const int k = TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
+    m_kerningPairs.emplace(pair, k);
     return k;
 }
 
@@ -101,7 +109,9 @@ const AtlasGlyph* FontFace::Glyph(char32_t c) {
     if (auto it = m_glyphs.find(c); it != m_glyphs.end()) return it->second.get();
     std::unique_ptr<AtlasGlyph> glyph;
     const GlyphMetrics& m = Metrics(c);
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(m_font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+    TTF_Font* font = Font();  // after the metrics: an outlined face's plain one may open meanwhile
+    if (!font) return nullptr;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
     if (s && s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
         // The rendered surface is a one-glyph line: the pen starts where no pixel would fall left of
         // the surface, the baseline sits at the ascent (lower when the glyph rises above it), and an
@@ -136,6 +146,10 @@ const AtlasGlyph* FontFace::Glyph(char32_t c) {
     return m_glyphs.emplace(c, std::move(glyph)).first->second.get();
 }
 
+_TTF_Font* FontFace::Font() {
+    return FontLibrary::Get().Open(*this);
+}
+
 FontLibrary& FontLibrary::Get() {
     static FontLibrary library;
     return library;
@@ -147,6 +161,7 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
+    m_open.clear();
     m_faces.clear();  // outlined faces point at plain ones, but only read them while alive
     m_pages.clear();
     if (m_fontconfig) FcConfigDestroy(m_fontconfig);
@@ -234,19 +249,13 @@ FontFace* FontLibrary::Face(const std::string& file, int pixelSize, int outline)
     if (std::find(m_failedFiles.begin(), m_failedFiles.end(), file) != m_failedFiles.end()) return nullptr;
     FontFace* plain = outline > 0 ? Face(file, pixelSize, 0) : nullptr;
     if (outline > 0 && !plain) return nullptr;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) {
-        spdlog::error("font: cannot open {}: {}", file, TTF_GetError());
-        m_failedFiles.push_back(file);
-        return nullptr;
-    }
-    if (outline > 0) TTF_SetFontOutline(font, outline);
     auto face = std::unique_ptr<FontFace>(new FontFace());
     face->m_file = file;
     face->m_pixelSize = pixelSize;
     face->m_outline = outline;
-    face->m_font = font;
     face->m_plain = plain;
+    TTF_Font* font = Open(*face);
+    if (!font) return nullptr;
     if (plain) {
         face->m_ascent = plain->m_ascent, face->m_descent = plain->m_descent;
         face->m_height = plain->m_height, face->m_lineSkip = plain->m_lineSkip;
@@ -260,6 +269,34 @@ FontFace* FontLibrary::Face(const std::string& file, int pixelSize, int outline)
     FontFace* raw = face.get();
     m_faces.emplace(key, std::move(face));
     return raw;
+}
+
+_TTF_Font* FontLibrary::Open(FontFace& face) {
+    face.m_lastUse = ++m_uses;
+    if (face.m_font) return face.m_font;
+    if (!m_ttfReady) return nullptr;
+    if (std::find(m_failedFiles.begin(), m_failedFiles.end(), face.m_file) != m_failedFiles.end())
+        return nullptr;
+    TTF_Font* font = TTF_OpenFont(face.m_file.c_str(), face.m_pixelSize);
+    if (!font) {
+        spdlog::error("font: cannot open {}: {}", face.m_file, TTF_GetError());
+        m_failedFiles.push_back(face.m_file);
+        return nullptr;
+    }
+    if (face.m_outline > 0) TTF_SetFontOutline(font, face.m_outline);
+    face.m_font = font;
+    if (m_open.size() < FontFace::kOpenFaces) {
+        m_open.push_back(&face);
+        return font;
+    }
+    // The face asked for is the most recent use, so the one closed is never it.
+    auto oldest = std::min_element(m_open.begin(), m_open.end(), [](const FontFace* a, const FontFace* b) {
+        return a->m_lastUse < b->m_lastUse;
+    });
+    TTF_CloseFont((*oldest)->m_font);
+    (*oldest)->m_font = nullptr;
+    *oldest = &face;
+    return font;
 }
 
 void FontLibrary::TrimGlyphs(size_t maxPages) {

@@ -7,6 +7,11 @@
 // - A face is one file at one pixel size, optionally outlined by a width in pixels; faces and their
 //   glyph metrics are cached for the life of the library. An outlined face renders the glyph grown by
 //   its outline on every side and places it with the plain face's metrics, so outline and fill line up.
+// - Only the kOpenFaces most recently used faces hold their font open (SDL_ttf keeps a glyph cache
+//   and FreeType its tables for each, and a text whose scale is tweened passes through a size a
+//   frame); a closed face keeps its metrics, kerning and glyph images and opens again only for ones
+//   it has not seen.
+//   Faces themselves never go, so layouts may keep pointing at them.
 // - A character the face lacks is taken from a fallback font that has it (fontconfig, with a language
 //   hint from the script: Hangul asks for Korean, kana and CJK ideographs for Japanese).
 // - Glyph images are white with coverage in alpha (ARGB8888) and are tinted when drawn. Pages are
@@ -70,6 +75,9 @@ private:
 
 class FontFace {
 public:
+    // Faces with their font open at one time; more, and the least recently used one closes.
+    static constexpr size_t kOpenFaces = 24;
+
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -90,17 +98,23 @@ public:
     // The glyph's image, rasterised on first use; none for a blank glyph (a space).
     const AtlasGlyph* Glyph(char32_t c);
 
+    bool isOpen() const { return m_font != nullptr; }
+
 private:
     friend class FontLibrary;
     FontFace() = default;
+    // The face's font, opened again when it was closed; none when it cannot be.
+    _TTF_Font* Font();
 
     std::string m_file;
     int m_pixelSize = 0, m_outline = 0;
     _TTF_Font* m_font = nullptr;
+    uint64_t m_lastUse = 0;       // the library's use count when the font was last asked for
     FontFace* m_plain = nullptr;  // outlined faces take their metrics from the plain face
     int m_ascent = 0, m_descent = 0, m_height = 0, m_lineSkip = 0;
     bool m_kerning = true;
     std::unordered_map<char32_t, GlyphMetrics> m_metrics;
+    std::unordered_map<uint64_t, int> m_kerningPairs;  // left << 32 | right; a layout needs no open font
     std::unordered_map<char32_t, std::unique_ptr<AtlasGlyph>> m_glyphs;  // null entry: blank glyph
 };
 
@@ -122,13 +136,18 @@ public:
     // again as they are drawn). Call only between frames: draw lists point into the pages.
     void TrimGlyphs(size_t maxPages);
     size_t faceCount() const { return m_faces.size(); }
+    // Faces holding their font open (at most FontFace::kOpenFaces).
+    size_t openFaceCount() const { return m_open.size(); }
 
     // Places a glyph image in a page (a new page when all are full); false when it is larger than a page.
     bool Pack(SDL_Surface* source, int sx, int sy, int w, int h, AtlasGlyph& out);
 
 private:
+    friend class FontFace;
     FontLibrary();
     _FcConfig* Fontconfig();
+    // Opens `face`'s font, closing the least recently used open face past kOpenFaces.
+    _TTF_Font* Open(FontFace& face);
     _FcConfig* m_fontconfig = nullptr;
     bool m_fontconfigFailed = false;
     std::map<std::string, std::string, std::less<>> m_families;
@@ -136,6 +155,8 @@ private:
     std::map<std::tuple<std::string, int, int>, std::unique_ptr<FontFace>> m_faces;
     std::vector<std::string> m_failedFiles;
     std::vector<std::unique_ptr<GlyphPage>> m_pages;
+    std::vector<FontFace*> m_open;  // faces whose font is open
+    uint64_t m_uses = 0;
     bool m_ttfReady = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/render/FrameDigest.hpp"
 #include "engine/render/RenderBackend.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Font.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -22,6 +23,8 @@ namespace {
 // that grows in a tween (the game-end score) leaves every size it passed through in the pages, so
 // each game end fills another page or two; the rest are rasterised again as they are drawn.
 constexpr size_t kMaxGlyphPages = 3;
+// Draw lists built between two lines in the log on what drawing holds.
+constexpr uint64_t kHoldingsEvery = 1800;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -56,7 +59,13 @@ void UIRenderPass::ReleaseTextures() {
 
 void UIRenderPass::BuildDrawList(DrawList& out) {
     out.Clear();
-    FontLibrary::Get().TrimGlyphs(kMaxGlyphPages);
+    FontLibrary& fonts = FontLibrary::Get();
+    fonts.TrimGlyphs(kMaxGlyphPages);
+    static uint64_t built = 0;
+    if (++built % kHoldingsEvery == 0)
+        spdlog::debug("interface: sprite textures {:.1f} MiB, {} glyph pages, {} font faces ({} open)",
+                      static_cast<double>(render::TextureBytes()) / (1 << 20), fonts.pages().size(),
+                      fonts.faceCount(), fonts.openFaceCount());
     for (Canvas* canvas : Canvas::RootCanvases()) {
         canvas->Walk([&](const ElementState& e) {
             if (e.mask && !e.mask->showMaskGraphic()) return true;

@@ -5,6 +5,7 @@
 #include "RenderTestSupport.hpp"
 #include "engine/Template.hpp"
 #include "engine/render/Animation.hpp"
+#include "engine/render/SvgRaster.hpp"
 #include "support/LogCapture.hpp"
 
 using namespace engine;
@@ -46,6 +47,28 @@ TEST(SvgTest, RasterisesAtTheAskedSizeWithStraightAlpha) {
     auto half = render::RasteriseSvg(rendertest::RectSvg(4, 4, "#ffffff", 0.5), 4, 4);
     ASSERT_TRUE(half);
     EXPECT_TRUE(Near(Pixel(*half, 4, 1, 1), {255, 255, 255, 128}, 1));
+}
+
+// Transparent pixels take the mean colour of the visible ones around them and stay transparent; a
+// pixel with none around it is left alone.
+TEST(SvgTest, TransparentPixelsTakeTheColourOfVisibleNeighbours) {
+    // 5 x 3: red at (0, 1), half-transparent blue at (2, 1).
+    std::vector<uint32_t> px(15, 0);
+    px[5] = 0xFFFF0000u;
+    px[7] = 0x800000FFu;
+    render::BleedTransparent(px, 5, 3);
+    struct Case {
+        int x, y;
+        Rgba want;
+    };
+    const Case cases[] = {
+        {0, 0, {255, 0, 0, 0}},   {0, 2, {255, 0, 0, 0}},    // beside red
+        {1, 1, {127, 0, 127, 0}}, {1, 0, {127, 0, 127, 0}},  // beside both
+        {3, 0, {0, 0, 255, 0}},   {3, 1, {0, 0, 255, 0}},    // beside blue
+        {4, 1, {0, 0, 0, 0}},                                // beside neither
+        {0, 1, {255, 0, 0, 255}}, {2, 1, {0, 0, 255, 128}},  // visible: as they were
+    };
+    for (const Case& c : cases) EXPECT_TRUE(Near(Pixel(px, 5, c.x, c.y), c.want, 0)) << c.x << "," << c.y;
 }
 
 TEST(SvgTest, SizeFromDimensionsOrViewBoxAndErrors) {

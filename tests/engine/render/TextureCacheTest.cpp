@@ -83,9 +83,47 @@ TEST_F(TextureCacheTest, SizesPerSpriteAndBytesOverAllStayBounded) {
         p->SetEnabled(false);
         most = std::max(most, render::TextureBytes());
     }
-    EXPECT_LE(most, render::kTextureBudgetBytes);
-    EXPECT_GE(most, render::kTextureBudgetBytes - 2 * perPicture) << "the budget is used, not emptied";
+    EXPECT_LE(most, render::TextureBudgetBytes());
+    EXPECT_LE(render::TextureBudgetBytes(), render::kTextureBudgetBytes);
+    EXPECT_GE(most, render::TextureBudgetBytes() - 2 * perPicture) << "the budget is used, not emptied";
+
+    // Five of them in every frame (20 MiB): the budget grows to hold them, so none is made again.
+    for (int k = 0; k < 5; ++k) pictures[static_cast<size_t>(k)]->SetEnabled(true);
+    canvas.Draw();
+    std::vector<uint32_t> versions;
+    for (int k = 0; k < 5; ++k) versions.push_back(pictures[static_cast<size_t>(k)]->sprite->image().version);
+    for (int frame = 0; frame < 4; ++frame) canvas.Draw();
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(pictures[static_cast<size_t>(k)]->sprite->image().version, versions[static_cast<size_t>(k)])
+            << "picture " << k << " was made again";
+    EXPECT_GE(render::TextureBudgetBytes(), 5 * perPicture);
+
+    // Then a while of small frames: the budget falls back, and the pictures no longer drawn go.
+    for (int k = 0; k < 5; ++k) pictures[static_cast<size_t>(k)]->SetEnabled(false);
+    r->SetEnabled(true);
+    for (uint64_t frame = 0; frame < 2 * render::kBusyFrames; ++frame) canvas.Draw();
+    EXPECT_EQ(render::TextureBudgetBytes(), render::kMinTextureBudgetBytes);
+    EXPECT_LE(render::TextureBytes(), render::kMinTextureBudgetBytes);
     SpriteAtlas::Unload("Big");
+}
+
+// A zoom leaves a sprite a few large sizes: those it no longer draws go after a while, while a sprite
+// that is not drawn at all (its screen hidden) keeps its own for when it comes back.
+TEST_F(TextureCacheTest, SizesNoLongerDrawnGoButHiddenSpritesKeepTheirs) {
+    assets.Write("art/Atlas/Cache/other.svg", rendertest::RectSvg(20, 20, "#0000ff"));
+    Canvas canvas(400, 400);
+    SpriteRenderer* zoomed = canvas.AddSprite("zoomed", SpriteAtlas::LoadSprite("Cache/square"));
+    SpriteRenderer* hidden = canvas.AddSprite("hidden", SpriteAtlas::LoadSprite("Cache/other"));
+    for (float scale : {4.0f, 6.0f, 9.0f}) {
+        DrawAt(canvas, zoomed, scale, render::kSettleFrames);
+        DrawAt(canvas, hidden, scale, render::kSettleFrames);
+    }
+    ASSERT_EQ(zoomed->sprite->image().rasters.size(), 3u);
+    hidden->SetEnabled(false);
+    const auto [w, h] = DrawAt(canvas, zoomed, 4, 2 * static_cast<int>(render::kSupersededFrames));
+    EXPECT_EQ(w, 80);
+    EXPECT_EQ(zoomed->sprite->image().rasters.size(), 1u) << "the sizes of the zoom are gone";
+    EXPECT_EQ(hidden->sprite->image().rasters.size(), 3u) << "a sprite not drawn keeps its sizes";
 }
 
 // Art that asks for more pixels than any texture holds is refused by name before anything is

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "UiFixture.hpp"
@@ -160,6 +161,34 @@ TEST_F(UiDrawFixture, TextGrowingThroughManySizesKeepsFewGlyphPages) {
     }
     EXPECT_LE(most, 4u) << "glyph pages alive at once while the text grew";
     EXPECT_GT(pass.stats().drawCalls, 0);
+}
+
+// Each size such a tween passes through is a face of its own (and an outlined text two): only the
+// most recently used keep their font open, and a face whose font was closed draws as it did before.
+TEST_F(UiDrawFixture, TextGrowingThroughManySizesKeepsFewFontsOpen) {
+    auto* t = Element("score", canvas, {0, 0}, {1000, 400})->gameObject().AddComponent<Text>();
+    t->SetText("Best 1234 수박");  // the Hangul comes from a fallback face of each size
+    t->SetColor({1, 1, 1, 1});
+    t->SetStyleIndex(static_cast<int>(TextStyle::Outlined));
+    t->SetOutlineColor({1, 0, 0, 1});
+    t->SetOutlineWidth(3);
+    t->SetFontSize(60);
+    Draw();
+    const std::vector<uint8_t> first(static_cast<const uint8_t*>(surface->pixels),
+                                     static_cast<const uint8_t*>(surface->pixels) + surface->pitch * 960);
+    size_t most = 0;
+    for (int size = 61; size <= 160; ++size) {
+        t->SetFontSize(size);
+        Draw();
+        most = std::max(most, FontLibrary::Get().openFaceCount());
+    }
+    EXPECT_LE(most, FontFace::kOpenFaces) << "faces with their font open while the text grew";
+    EXPECT_GE(FontLibrary::Get().faceCount(), 100u);
+    FontLibrary::Get().TrimGlyphs(0);  // every glyph image is made again, from the fonts reopened
+    t->SetFontSize(60);
+    Draw();
+    const auto* again = static_cast<const uint8_t*>(surface->pixels);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), again)) << "the text drawn again at its first size";
 }
 
 }  // namespace
