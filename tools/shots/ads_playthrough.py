@@ -66,6 +66,7 @@ class Game:
              os.path.join(self.work, "cache"), "--log-level", "debug"], env=env, stdout=self.log,
             stderr=subprocess.STDOUT)
         self.read = 0
+        self.pending = ""  # read from the log but after the last line a wait matched
 
     def close(self):
         self.game.terminate()
@@ -85,13 +86,17 @@ class Game:
         return text
 
     def wait(self, pattern, seconds):
-        """Waits for a log line matching `pattern` written since the last wait; the match or None."""
+        """Waits for a log line matching `pattern` written after the line the last wait matched; the
+        match or None. Lines read past a match stay for the next wait: two lines written at the same
+        moment are both seen."""
         end = time.time() + seconds
-        seen = ""
+        seen, self.pending = self.pending, ""
         while time.time() < end:
             seen += self.new_lines()
             m = re.search(pattern, seen)
             if m:
+                eol = seen.find("\n", m.end())
+                self.pending = seen[eol + 1:] if eol >= 0 else ""
                 return m
             if self.game.poll() is not None:
                 break

@@ -33,6 +33,7 @@ REVIVE = (540, 1456)
 NO_THANKS = (540, 1620)
 AD_CLOSE = (975, 105)
 HOME = (190, 1564)
+REVIEW_CLOSE = (930, 636)
 ITEM_CHANGE = (756, 1630)
 OFFER_USE = (540, 1080)
 REFILL_OK = (540, 1150)
@@ -64,6 +65,7 @@ class Game:
              os.path.join(self.work, "config"), "--cache-dir", os.path.join(self.work, "cache"),
              "--log-level", "debug"], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.read = 0
+        self.pending = ""  # read from the log but after the last line a wait matched
 
     def close(self):
         self.game.terminate()
@@ -76,9 +78,11 @@ class Game:
         shutil.rmtree(self.work, ignore_errors=True)
 
     def wait(self, pattern, seconds):
-        """Waits for a log line matching `pattern` written since the last wait; the match or None."""
+        """Waits for a log line matching `pattern` written after the line the last wait matched; the
+        match or None. Lines read past a match stay for the next wait: two lines written at the same
+        moment are both seen."""
         end = time.time() + seconds
-        seen = ""
+        seen, self.pending = self.pending, ""
         while time.time() < end:
             with open(self.log_path, errors="replace") as f:
                 f.seek(self.read)
@@ -86,11 +90,19 @@ class Game:
                 self.read = f.tell()
             m = re.search(pattern, seen)
             if m:
+                eol = seen.find("\n", m.end())
+                self.pending = seen[eol + 1:] if eol >= 0 else ""
                 return m
             if self.game.poll() is not None:
                 break
             time.sleep(0.1)
         return None
+
+    def showing(self, popup):
+        """Whether the log says `popup` is up now (shown more often than closed)."""
+        with open(self.log_path, errors="replace") as f:
+            text = f.read()
+        return text.count(f"popup {popup} shown") > text.count(f"popup {popup} closed")
 
     def click(self, ref, hold=0.1):
         x, y = round(ref[0] * self.scale), round(ref[1] * self.scale)
@@ -199,6 +211,9 @@ def main():
             print(f"game {g + 1}: " + ", ".join(f"{k} {v}" for k, v in counts.items()), flush=True)
             if g + 1 < args.games:
                 time.sleep(6)  # the game-end screen
+                if game.showing("UIPopup_Review"):  # the first game end asks for a rating: declined
+                    game.click(REVIEW_CLOSE)
+                    time.sleep(1.5)
                 game.click(HOME)
                 close_interstitial(game, counts)
                 time.sleep(2)
