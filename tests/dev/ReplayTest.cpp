@@ -208,9 +208,11 @@ TEST(Replay, SameSeedSameGameFrameForFrameAndEveryRecordReplays) {
 TEST(Replay, BotGamesWithBreaksRevivesAndItemsReplayToTheirResult) {
     // Items as the program's bot uses them: often enough to see each, not so often that a game never
     // fills its box.
+    // Seeds whose games use each item several times (the bot's picks follow the pile, so any change
+    // to the physics reshuffles them).
     const BotGame games[] = {
-        {.seed = 3, .items = true, .adverts = true, .frames = 0, .dropsBeforeItem = 8, .itemChance = 6},
-        {.seed = 7, .items = true, .adverts = true, .frames = 0, .dropsBeforeItem = 8, .itemChance = 6},
+        {.seed = 4, .items = true, .adverts = true, .frames = 0, .dropsBeforeItem = 8, .itemChance = 6},
+        {.seed = 8, .items = true, .adverts = true, .frames = 0, .dropsBeforeItem = 8, .itemChance = 6},
         {.seed = 12, .items = false, .adverts = true, .frames = 0},
     };
     Session s(true);

@@ -134,14 +134,36 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
 protected:
-    void createPredictiveContacts(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
-                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
-                return;
-            }
-        releasePredictiveContacts();
+    // Without sweeps, the motion Bullet predicts before the solver only ever widened the bounding
+    // boxes by the coming substep's travel (the contacts are made from the poses, and a pair found a
+    // substep later is still found before its narrow test). Damping is all that is left of it.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        m_sweeps = AnySweeps();
+        getDispatchInfo().m_useContinuous = m_sweeps;
+        if (m_sweeps) {
+            btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            body->applyDamping(timeStep);
+        }
     }
+    void createPredictiveContacts(btScalar timeStep) override {
+        if (m_sweeps)
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        else
+            releasePredictiveContacts();
+    }
+
+private:
+    bool AnySweeps() const {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) return true;
+        return false;
+    }
+    bool m_sweeps = false;
 };
 
 }  // namespace
@@ -160,6 +182,7 @@ ContactHysteresis& ContactTuning() {
 World3D::World3D(Runtime& runtime) : WorldCommon(runtime) {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
     m_boxSphere.m_swapped = true;
+    m_boxesSphere.m_swapped = true;
     m_filter = std::make_unique<PairFilter>(*this);
     MakeBulletWorld();
     // Process-wide Bullet settings; every world sets the same.
@@ -178,6 +201,12 @@ void World3D::MakeBulletWorld() {
     // (GJK and EPA) that the default configuration picks for every convex pair but sphere–sphere.
     m_dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &m_sphereBox);
     m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &m_boxSphere);
+    // The container's boxes against a fruit: measured in the container's frame, without Bullet's
+    // general compound pass over every child's bounding box.
+    m_dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                              &m_sphereBoxes);
+    m_dispatcher->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                              &m_boxesSphere);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),

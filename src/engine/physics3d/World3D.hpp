@@ -4,6 +4,8 @@
 // Shape of the world:
 // - Every Rigidbody is a btRigidBody. Its non-trigger colliders are its shape: the collider's own
 //   shape when there is one collider sitting at the body's origin, else a compound of them.
+// - Pairs: sphere–box takes Bullet's direct test, sphere against a compound of boxes (a fruit and
+//   the container) SphereBoxesAlgorithm; everything else Bullet's defaults.
 // - A static collider, and every trigger (static or riding on a body), is a btCollisionObject of its
 //   own. Triggers never respond to contacts; static objects are kept asleep so that resting bodies
 //   cost nothing against them.
@@ -29,6 +31,7 @@
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/WorldCommon.hpp"
 #include "engine/physics3d/Physics.hpp"
+#include "engine/physics3d/SphereBoxes.hpp"
 
 namespace engine::detail {
 
@@ -173,6 +176,8 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> m_config;
     btSphereBoxCollisionAlgorithm::CreateFunc m_sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc m_boxSphere;
+    SphereBoxesAlgorithm::CreateFunc m_sphereBoxes;
+    SphereBoxesAlgorithm::CreateFunc m_boxesSphere;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
     std::unique_ptr<btDbvtBroadphase> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;

@@ -256,4 +256,54 @@ TEST(Contacts3D, FreezingAndReleasingAPileKeepsItsTouches) {
     EXPECT_GE(Physics::stats().touchingPairs, touching - 2);
 }
 
+// The container is one kinematic body of box parts. Balls pressed against its floor and walls rest
+// where the same box of static parts holds them, and each report names the part it touches, whichever
+// of ball and box the world met first.
+TEST(Contacts3D, BallsInAKinematicBoxRestOnAndReportThePartsTheyTouch) {
+    struct Case {
+        const char* what;
+        bool kinematic;
+        bool ballsFirst;
+    };
+    const Case cases[] = {{"static parts", false, false},
+                          {"kinematic body, box made first", true, false},
+                          {"kinematic body, balls made first", true, true}};
+    struct Ball {
+        const char* name;
+        Vector3 start;  // the side balls start against their walls and slide down them
+        Vector3 rest;   // floor top at y = -2, walls' faces at x = -2 and 2
+        std::vector<std::string> touches;
+    };
+    const Ball balls[] = {{"middle", {0, 0, 0}, {0, -1.6f, 0}, {"Floor"}},
+                          {"left", {-1.6f, 0.5f, 0}, {-1.6f, -1.6f, 0}, {"Left", "Floor"}},
+                          {"right", {1.6f, 0.5f, 0}, {1.6f, -1.6f, 0}, {"Right", "Floor"}}};
+    Kit kit{Dim::D3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime rt;
+        std::vector<GameObject*> made;
+        auto makeBalls = [&] {
+            for (const Ball& b : balls) {
+                GameObject* go = kit.Ball(b.name, b.start, 0.4f);
+                go->AddComponent<Recorder>();
+                made.push_back(go);
+            }
+        };
+        if (c.ballsFirst) makeBalls();
+        kit.Container({0, 0, 0}, 4, 4, 0, c.kinematic);
+        if (!c.ballsFirst) {
+            rt.Tick(kStep);  // the box joins the world first, as the container does in the game
+            makeBalls();
+        }
+        Advance(rt, 3.0);
+        for (size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(balls[i].name);
+            const Vector3 p = made[i]->transform().position();
+            EXPECT_NEAR(p.x, balls[i].rest.x, 0.02f);
+            EXPECT_NEAR(p.y, balls[i].rest.y, 0.02f);
+            EXPECT_EQ(made[i]->GetComponent<Recorder>()->touched, balls[i].touches);
+        }
+    }
+}
+
 }  // namespace
