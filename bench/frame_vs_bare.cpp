@@ -7,16 +7,27 @@
 // program would use: an upright one as a rectangle copy, a turned one as a rotated copy, anything
 // else as its two triangles; one fill clears the view first. Counters: system_us, bare_us and
 // ratio (system / bare).
+//
+// BM_EndZoom: the game's end zoom over the full box, from the fitted view to 0.6 of it in a second
+// (a new size every frame, eased in and out) and held half a second, each run from the art made at
+// rest. Counters: zoom_ms (all 90 frames, rasterising included), worst_ms (the slowest frame),
+// texture_mib (the most texture bytes alive meanwhile) and rss_growth_mib (the most the process's
+// resident memory rose over what it held at rest).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/render/Camera.hpp"
 #include "engine/render/RenderBackend.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "support/ReferenceFrames.hpp"
 
 namespace {
@@ -118,8 +129,62 @@ void BM_LobbyDrawVsBare(benchmark::State& state) {
 void BM_FullBoxDrawVsBare(benchmark::State& state) {
     Frame(state, testbed::ReferenceScene::FullBox);
 }
+
+// The process's resident memory in MiB (Linux); 0 where it cannot be read.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key)
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+    return 0;
+}
+
+void BM_EndZoom(benchmark::State& state) {
+    const int w = state.range(0) == 1 ? 1080 : 540, h = w * 16 / 9;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testbed::ReferenceFrame frame(w, h);
+    engine::Camera* camera = frame.Build(testbed::ReferenceScene::FullBox) ? engine::Camera::main() : nullptr;
+    if (!camera) {
+        state.SkipWithError("the scene did not come up");
+        return;
+    }
+    const float fitted = camera->orthographicSize;
+    using Clock = std::chrono::steady_clock;
+    double total = 0, worst = 0;
+    size_t most = 0;
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        camera->orthographicSize = fitted;
+        engine::render::ReleaseTextures();
+        frame.screen.Draw();
+        const double rest = ResidentMiB();
+        state.ResumeTiming();
+        for (int f = 0; f < 90; ++f) {
+            const float t = std::min(1.0f, static_cast<float>(f) / 60);
+            camera->orthographicSize = fitted * (1 - 0.4f * t * t * (3 - 2 * t));
+            const auto t0 = Clock::now();
+            frame.screen.Draw();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            total += ms;
+            worst = std::max(worst, ms);
+            most = std::max(most, engine::render::TextureBytes());
+            grown = std::max(grown, ResidentMiB() - rest);
+        }
+    }
+    state.counters["zoom_ms"] = total / static_cast<double>(state.iterations());
+    state.counters["worst_ms"] = worst;
+    state.counters["texture_mib"] = static_cast<double>(most) / (1 << 20);
+    state.counters["rss_growth_mib"] = grown;
+}
+
 BENCHMARK(BM_LobbyDrawVsBare)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullBoxDrawVsBare)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -53,7 +53,14 @@ void QuadBatch::Begin(SDL_Renderer* renderer) {
     m_drawCalls = 0;
     m_quads = 0;
     m_outputW = m_outputH = 0;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &m_outputW, &m_outputH);
+    m_viewW = m_viewH = 0;
+    if (renderer) {
+        SDL_GetRendererOutputSize(renderer, &m_outputW, &m_outputH);
+        SDL_Rect view;
+        SDL_RenderGetViewport(renderer, &view);
+        m_viewW = view.w;
+        m_viewH = view.h;
+    }
 }
 
 void QuadBatch::Add(SDL_Texture* texture, const SDL_Vertex quad[4]) {
@@ -102,14 +109,23 @@ void QuadBatch::Add(SDL_Texture* texture, const SDL_Vertex quad[4]) {
         q[1].position.y = q[0].position.y;
         q[2].position.y = q[3].position.y;
         // Far beyond the screen: cut to a screen's width and height around it (whole pixels still).
-        const float margin = static_cast<float>(std::max(m_outputW, m_outputH));
-        const float loX = -margin, hiX = static_cast<float>(m_outputW) + margin;
-        const float loY = -margin, hiY = static_cast<float>(m_outputH) + margin;
+        // Stretched and past the viewport at all: cut to the viewport.
+        int tw = 0, th = 0;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const bool stretched =
+            texture && (std::fabs(std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) * static_cast<float>(tw) -
+                                  std::fabs(q[1].position.x - q[0].position.x)) > 0.5f ||
+                        std::fabs(std::fabs(q[3].tex_coord.y - q[0].tex_coord.y) * static_cast<float>(th) -
+                                  std::fabs(q[3].position.y - q[0].position.y)) > 0.5f);
+        const bool toView = stretched && m_viewW > 0 && m_viewH > 0;
+        const float margin = toView ? 0.0f : static_cast<float>(std::max(m_outputW, m_outputH));
+        const float loX = -margin, hiX = static_cast<float>(toView ? m_viewW : m_outputW) + margin;
+        const float loY = -margin, hiY = static_cast<float>(toView ? m_viewH : m_outputH) + margin;
         auto beyond = [](float a, float b, float lo, float hi) {
             return std::min(a, b) < lo || std::max(a, b) > hi;
         };
-        if (margin > 0 && (beyond(q[0].position.x, q[1].position.x, loX, hiX) ||
-                           beyond(q[0].position.y, q[3].position.y, loY, hiY))) {
+        if ((toView || margin > 0) && (beyond(q[0].position.x, q[1].position.x, loX, hiX) ||
+                                       beyond(q[0].position.y, q[3].position.y, loY, hiY))) {
             CutEdge(q[0], q[1], &SDL_FPoint::x, loX, hiX);
             CutEdge(q[3], q[2], &SDL_FPoint::x, loX, hiX);
             CutEdge(q[0], q[3], &SDL_FPoint::y, loY, hiY);

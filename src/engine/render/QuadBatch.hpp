@@ -15,7 +15,9 @@
 //   rotated copy turns the texture into a fresh bitmap on every call and costs as much here.
 // - An upright quad reaching more than a screen beyond the screen is cut to that bound (its texture
 //   coordinates and colours cut with it): SDL's software renderer copies a rectangle through a bitmap
-//   of its whole size, which for a sprite scaled far up is more memory than there is.
+//   of its whole size, which for a sprite scaled far up is more memory than there is. A stretched
+//   one (its texture smaller than drawn: TextureCache.hpp, past the output's pixels) that leaves the
+//   viewport at all goes through such a bitmap on every frame: it is cut to the viewport.
 // - The batch neither owns nor checks the textures: they must live until the Flush that draws them.
 // - Storage is kept between frames, so a steady frame allocates nothing. Main thread only.
 #pragma once
@@ -53,6 +55,7 @@ private:
     int m_drawCalls = 0;
     int m_quads = 0;
     int m_outputW = 0, m_outputH = 0;  // the renderer's output, read at Begin
+    int m_viewW = 0, m_viewH = 0;      // its viewport, read at Begin
 };
 
 }  // namespace engine::render

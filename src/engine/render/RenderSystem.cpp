@@ -315,6 +315,8 @@ void RenderSystem::Impl::DrawCamera(Camera& camera, const RenderContext& ctx, Re
     const float oy = (static_cast<float>(y1) - (pr.y + pr.height)) + pr.height * 0.5f;
     const float halfW = pr.width * 0.5f / k, halfH = pr.height * 0.5f / k;
     const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
+    // No sprite shows more of itself than the whole view holds, whatever this camera's viewport.
+    const int64_t outputPixels = int64_t{ctx.content.width} * ctx.content.height;
 
     const auto& items = sink.items();
     visible.clear();
@@ -353,7 +355,7 @@ void RenderSystem::Impl::DrawCamera(Camera& camera, const RenderContext& ctx, Re
                           p3 = screen(it.firstVertex + 3);
             const bool upright = std::fabs(p1.y - p0.y) < 1e-3f && std::fabs(p3.x - p0.x) < 1e-3f;
             tex = SpriteTexture(*it.sprite, r, it.quadWorldSize.x * k, it.quadWorldSize.y * k,
-                                upright ? TextureFit::Exact : TextureFit::Stepped);
+                                upright ? TextureFit::Exact : TextureFit::Stepped, outputPixels);
             if (!tex) continue;
         }
         ++stats.items;

@@ -144,6 +144,8 @@ SpriteImage::Raster* Upload(SpriteImage& image, SDL_Renderer* renderer, const ui
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     image.owner = renderer;
+    spdlog::debug("render: {}x{} texture for {} ({} MiB in all)", w, h, image.sourcePath,
+                  (g_bytes + Bytes(w, h)) >> 20);
     // A sprite's first texture is what the frame drawing it shows; a later one changes what the
     // sprite's quads look like where they are not drawn again.
     if (!image.rasters.empty()) ++image.version;
@@ -231,18 +233,34 @@ int RasterSide(float wanted) {
 
 namespace {
 
+// The scale that brings w x h pixels down to at most `most` pixels, keeping the shape; 1 when they
+// fit (or there is no bound).
+float FitPixels(float w, float h, int64_t most) {
+    const double area = static_cast<double>(w) * static_cast<double>(h);
+    if (most <= 0 || !(area > static_cast<double>(most))) return 1;
+    return static_cast<float>(std::sqrt(static_cast<double>(most) / area));
+}
+
 // The art's own steps: the smallest size at least as large as wanted, in steps of 2^(1/3) of the
-// art's own size, within the side limits, keeping the art's shape.
-void SteppedSize(const Sprite& sprite, float wantedW, float wantedH, int& w, int& h) {
+// art's own size, within the side limits and at most `most` pixels (0: no bound), keeping the art's
+// shape.
+void SteppedSize(const Sprite& sprite, float wantedW, float wantedH, int& w, int& h, int64_t most = 0) {
     const Vector2 nominal = sprite.pixelSize();
     float factor = std::max(wantedW / nominal.x, wantedH / nominal.y);
     factor = std::exp2(std::ceil(std::log2(factor) * kStepsPerOctave) / kStepsPerOctave);
+    const float fit = FitPixels(nominal.x * factor, nominal.y * factor, most);
+    factor *= fit;
     const float longest = std::max(nominal.x, nominal.y) * factor;
     if (longest > kMaxRasterSide) factor *= kMaxRasterSide / longest;
     const float shortest = std::min(nominal.x, nominal.y) * factor;
     if (shortest < kMinRasterSide) factor *= kMinRasterSide / shortest;
-    w = std::clamp(static_cast<int>(std::ceil(nominal.x * factor - 1e-3f)), 1, kMaxRasterSide);
-    h = std::clamp(static_cast<int>(std::ceil(nominal.y * factor - 1e-3f)), 1, kMaxRasterSide);
+    // Brought down to the output's pixels, a size rounds down so it stays within them.
+    auto side = [&](float n) {
+        const float x = n * factor;
+        return static_cast<int>(fit < 1 ? std::floor(x + 1e-3f) : std::ceil(x - 1e-3f));
+    };
+    w = std::clamp(side(nominal.x), 1, kMaxRasterSide);
+    h = std::clamp(side(nominal.y), 1, kMaxRasterSide);
 }
 
 // The art at w x h: drawn at its step and resampled to the size, the way a stretched copy of the
@@ -275,7 +293,7 @@ std::optional<std::vector<uint32_t>> Rasterise(const Sprite& sprite, int w, int 
 }  // namespace
 
 SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float wantedW, float wantedH,
-                           TextureFit fit) {
+                           TextureFit fit, int64_t outputPixels) {
     SpriteImage& image = sprite.image();
     if (image.failed || !renderer) return nullptr;
     if (image.owner && image.owner != renderer) DropAll(image);
@@ -289,10 +307,13 @@ SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float w
 
     int w = 0, h = 0;
     if (fit == TextureFit::Stepped) {
-        SteppedSize(sprite, wantedW, wantedH, w, h);
+        SteppedSize(sprite, wantedW, wantedH, w, h, outputPixels);
     } else {
-        w = RasterSide(wantedW);
-        h = RasterSide(wantedH);
+        // Past the output's pixels the size depends on the sprite's shape alone: one texture for
+        // every step of a zoom.
+        const float s = FitPixels(wantedW, wantedH, outputPixels);
+        w = RasterSide(wantedW * s);
+        h = RasterSide(wantedH * s);
     }
     for (auto& r : image.rasters)
         if (r.width == w && r.height == h && r.fit == fit) return Use(image, r);

@@ -15,6 +15,9 @@
 //   meanwhile draws from the nearest texture it has (larger preferred). A sprite that gave up a size
 //   for another within kAnimatingFrames is animating, and a size settles for it only after
 //   kAnimatedSettleFrames: a breathing button would otherwise rasterise at every turn of its tween.
+// - A sprite drawn larger than the output (a zoom) shows only the part of it the output holds: its
+//   texture has at most as many pixels as the output, keeping its shape, and the renderer stretches
+//   it the rest of the way. Every size past that bound is the same texture, so a zoom makes it once.
 // - Bounded: a sprite keeps at most kSizesPerSprite sizes (the least recently drawn goes); a size it
 //   has not drawn for kSupersededFrames while drawing another goes too (a zoom passes through a few
 //   large ones), but a sprite that is not drawn at all keeps what it has, for when its screen comes
@@ -92,10 +95,11 @@ struct SpriteImage {
     ~SpriteImage();
 };
 
-// The sprite's texture on `renderer` for drawing it wantedWidth x wantedHeight pixels large (SVG; a
-// fixed-pixel source has one size). None when the sprite cannot be drawn.
+// The sprite's texture on `renderer` for drawing it wantedWidth x wantedHeight pixels large on an
+// output of outputPixels pixels (0: no bound but the side limit). SVG; a fixed-pixel source has one
+// size. None when the sprite cannot be drawn.
 SDL_Texture* SpriteTexture(const Sprite& sprite, SDL_Renderer* renderer, float wantedWidth,
-                           float wantedHeight, TextureFit fit = TextureFit::Exact);
+                           float wantedHeight, TextureFit fit = TextureFit::Exact, int64_t outputPixels = 0);
 
 // The whole pixels a sprite drawn `wanted` pixels large is rasterised at.
 int RasterSide(float wanted);

@@ -3,6 +3,8 @@
 // sizes per sprite and a budget over all of them.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "RenderTestSupport.hpp"
 #include "support/LogCapture.hpp"
 
@@ -54,7 +56,7 @@ TEST_F(TextureCacheTest, UprightArtIsRasterisedAtTheWholePixelsItCovers) {
 }
 
 TEST_F(TextureCacheTest, SizesPerSpriteAndBytesOverAllStayBounded) {
-    Canvas canvas(400, 400);
+    Canvas canvas(1024, 1024);  // the pictures fit it whole: each is drawn at its full size
     auto square = SpriteAtlas::LoadSprite("Cache/square");
     SpriteRenderer* r = canvas.AddSprite("square", square);
     for (int k = 1; k <= 12; ++k)
@@ -124,6 +126,48 @@ TEST_F(TextureCacheTest, SizesNoLongerDrawnGoButHiddenSpritesKeepTheirs) {
     EXPECT_EQ(w, 80);
     EXPECT_EQ(zoomed->sprite->image().rasters.size(), 1u) << "the sizes of the zoom are gone";
     EXPECT_EQ(hidden->sprite->image().rasters.size(), 3u) << "a sprite not drawn keeps its sizes";
+}
+
+// A zoom draws a sprite far larger than the view, at a new size every frame. Its texture never holds
+// more pixels than the view (the renderer stretches it the rest of the way), every size past that is
+// one texture, and the held zoom makes nothing more.
+TEST_F(TextureCacheTest, AZoomPastTheViewRasterisesNoMoreThanTheViewHolds) {
+    Canvas canvas(200, 300);  // 60,000 pixels; the square is 20 px at scale 1
+    const int64_t view = int64_t{canvas.width()} * canvas.height();
+    struct Case {
+        const char* why;
+        float turn;
+    };
+    const Case cases[] = {{"upright: copied as a rectangle", 0}, {"turned: drawn as triangles", 30}};
+    for (const char* name : {"upright", "turned"})
+        assets.Write(std::string("art/Atlas/Zoom/") + name + ".svg", rendertest::RectSvg(20, 20, "#ff0000"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string name = c.turn == 0 ? "upright" : "turned";
+        SpriteRenderer* r = canvas.AddSprite(name, SpriteAtlas::LoadSprite("Zoom/" + name));
+        ASSERT_TRUE(r->sprite);
+        r->transform().localRotation = Quaternion::AngleZ(c.turn);
+        const render::SpriteImage& image = r->sprite->image();
+        std::set<std::pair<int, int>> sizes;
+        int64_t most = 0;
+        // A second's zoom from the view's width (10x) to six times that.
+        for (int frame = 0; frame <= 60; ++frame) {
+            DrawAt(canvas, r, 10 + 50 * static_cast<float>(frame) / 60, 1);
+            for (const auto& raster : image.rasters) {
+                sizes.insert({raster.width, raster.height});
+                most = std::max(most, int64_t{raster.width} * raster.height);
+            }
+        }
+        EXPECT_LE(most, view);
+        EXPECT_GE(most, view * 9 / 10) << "as many pixels as the view holds, not fewer";
+        EXPECT_LE(sizes.size(), 2u) << "the size it started at and the bound";
+        const uint32_t version = image.version;
+        DrawAt(canvas, r, 60, 4 * render::kAnimatedSettleFrames);
+        EXPECT_EQ(image.version, version) << "the held zoom rasterises nothing";
+        EXPECT_TRUE(rendertest::Near(canvas.Center(), {255, 0, 0, 255})) << "and still draws the art";
+        DestroyImmediate(&r->gameObject());
+    }
+    SpriteAtlas::Unload("Zoom");
 }
 
 // Art that asks for more pixels than any texture holds is refused by name before anything is
