@@ -109,21 +109,25 @@ void QuadBatch::Add(SDL_Texture* texture, const SDL_Vertex quad[4]) {
         q[1].position.y = q[0].position.y;
         q[2].position.y = q[3].position.y;
         // Far beyond the screen: cut to a screen's width and height around it (whole pixels still).
-        // Stretched and past the viewport at all: cut to the viewport.
-        int tw = 0, th = 0;
-        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        const bool stretched =
-            texture && (std::fabs(std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) * static_cast<float>(tw) -
-                                  std::fabs(q[1].position.x - q[0].position.x)) > 0.5f ||
-                        std::fabs(std::fabs(q[3].tex_coord.y - q[0].tex_coord.y) * static_cast<float>(th) -
-                                  std::fabs(q[3].position.y - q[0].position.y)) > 0.5f);
-        const bool toView = stretched && m_viewW > 0 && m_viewH > 0;
-        const float margin = toView ? 0.0f : static_cast<float>(std::max(m_outputW, m_outputH));
-        const float loX = -margin, hiX = static_cast<float>(toView ? m_viewW : m_outputW) + margin;
-        const float loY = -margin, hiY = static_cast<float>(toView ? m_viewH : m_outputH) + margin;
+        // Stretched and past the viewport at all: cut to the viewport. Only a quad that leaves the
+        // viewport is asked whether it is stretched; most never do.
         auto beyond = [](float a, float b, float lo, float hi) {
             return std::min(a, b) < lo || std::max(a, b) > hi;
         };
+        bool toView = false;
+        if (texture && m_viewW > 0 && m_viewH > 0 &&
+            (beyond(q[0].position.x, q[1].position.x, 0, static_cast<float>(m_viewW)) ||
+             beyond(q[0].position.y, q[3].position.y, 0, static_cast<float>(m_viewH)))) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+            toView = std::fabs(std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) * static_cast<float>(tw) -
+                               std::fabs(q[1].position.x - q[0].position.x)) > 0.5f ||
+                     std::fabs(std::fabs(q[3].tex_coord.y - q[0].tex_coord.y) * static_cast<float>(th) -
+                               std::fabs(q[3].position.y - q[0].position.y)) > 0.5f;
+        }
+        const float margin = toView ? 0.0f : static_cast<float>(std::max(m_outputW, m_outputH));
+        const float loX = -margin, hiX = static_cast<float>(toView ? m_viewW : m_outputW) + margin;
+        const float loY = -margin, hiY = static_cast<float>(toView ? m_viewH : m_outputH) + margin;
         if ((toView || margin > 0) && (beyond(q[0].position.x, q[1].position.x, loX, hiX) ||
                                        beyond(q[0].position.y, q[3].position.y, loY, hiY))) {
             CutEdge(q[0], q[1], &SDL_FPoint::x, loX, hiX);
